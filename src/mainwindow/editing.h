@@ -1,0 +1,24 @@
+#pragma once
+// Typing the figures: the hidden editor's handlers and the clicks on the grids.
+
+namespace tellurin {
+
+class Morvaneform;
+
+class ParameterEditing {
+public:
+    explicit ParameterEditing(Morvaneform& form);
+
+private:
+    void keyDown(int& keyCode);
+    void keyPress(int& charCode);
+    void change();
+    void keyUp();
+    void navigate(int newRow);
+    void gridClicked();
+    void detailClicked();
+
+    Morvaneform& f_;
+};
+
+} // namespace tellurin

@@ -1,0 +1,224 @@
+#include "mainwindow/morvaneform.h"
+
+#include "mainwindow/chart.h"
+#include "mainwindow/detailview.h"
+#include "mainwindow/editing.h"
+#include "mainwindow/placement.h"
+#include "mainwindow/toolbar.h"
+#include "mainwindow/yieldlist.h"
+#include "platform/style.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QTimer>
+#include <QWindow>
+
+namespace tellurin {
+
+namespace {
+const char* const kRowLabels[] = {"Annual Earnings per Share", "Annual Dividends per Share",
+                                  "Annual Growth Rate (%)", "Term (years)", "Target Yield (%)"};
+
+const QString kWarning = QStringLiteral(
+    "Do NOT make investment decisions based on this software program alone.  Always use your own "
+    "judgment and consult your investment advisor.\r\n");
+} // namespace
+
+Morvaneform::Morvaneform(Services& svc, const NumberSettings& ns, QWidget* parent)
+    : QMainWindow(parent), services(svc), numbers(ns) {
+    setObjectName(QStringLiteral("Morvaneform"));
+    createControls();
+}
+
+Morvaneform::~Morvaneform() = default;
+
+void Morvaneform::createControls() {
+    setFont(style::sans(8));
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    style::setBackground(client, style::kSilver);
+    style::setForeground(client, palette().color(QPalette::WindowText));
+    client->setMouseTracking(true);
+    client->installEventFilter(this);
+    setCentralWidget(client);
+
+    Thegrid = new Grid(6, 2, 1, 1, client);
+    Thegrid->setGeometry(twips::rect(4560, 900, 3615, 1680));
+    Thegrid->setNumberSettings(numbers);
+    Thegrid->setAccessibleName(QStringLiteral("Parameters"));
+
+    Label1 = new QLabel(QStringLiteral("Theoretic Stock Value:"), client);
+    Label1->setGeometry(twips::rect(4560, 2700, 3375, 255));
+
+    // No accessible name: a screen reader reads the value or status itself.
+    Valuebox = new QLabel(client);
+    Valuebox->setGeometry(twips::rect(4560, 2940, 3615, 375));
+    Valuebox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Valuebox->setAlignment(Qt::AlignCenter);
+    Valuebox->setFont(style::sans(9.75, true));
+    Valuebox->setAutoFillBackground(true);
+    Valuebox->setAccessibleDescription(QStringLiteral("Theoretic Stock Value"));
+
+    Warningbox = new QLabel(client);
+    Warningbox->setGeometry(twips::rect(3300, 3780, 4635, 1935));
+    Warningbox->setWordWrap(true);
+    Warningbox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    style::setBackground(Warningbox, style::kSilver);
+    Warningbox->setAccessibleDescription(QStringLiteral("Warning"));
+
+    // Covers the warning while shown.
+    Detailgrid = new Grid(2, 5, 1, 0, client);
+    Detailgrid->setGeometry(twips::rect(3240, 3540, 4935, 2415));
+    Detailgrid->setFont(style::sans(8.25, true));
+    Detailgrid->setNumberSettings(numbers);
+    Detailgrid->setAccessibleName(QStringLiteral("Detail"));
+    Detailgrid->raise();
+
+    editing = std::make_unique<ParameterEditing>(*this);
+    yieldPicker = std::make_unique<YieldPicker>(*this);
+    chart = std::make_unique<Chart>(*this);
+    toolbar = std::make_unique<Toolbar>(*this);
+    detail = std::make_unique<DetailView>(*this);
+}
+
+void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
+    outerTwips_ = {widthTwips, heightTwips};
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(twips::toPixels(widthTwips) - frame.width(),
+           twips::toPixels(heightTwips) - frame.height());
+}
+
+QSize Morvaneform::outerSizeTwips() const {
+    const QSize s = frameGeometry().size();
+    return {twips::fromPixels(s.width()), twips::fromPixels(s.height())};
+}
+
+void Morvaneform::Load() {
+    AppTitle = QStringLiteral("Tellurin v4.1");
+    AppDate = QStringLiteral("(19-Apr-97)");
+    setOuterSize(8550, 6900);
+    helpFile = placement::helpFilePath(services.executablePath(), QDir::separator());
+    const QSize screen = services.screenSize();
+    const int left = placement::windowLeft(screen.width(), outerTwips_.width());
+    const int top = placement::windowTop(screen.height(), outerTwips_.height());
+    move(twips::toPixels(left), twips::toPixels(top));
+
+    Thegrid->setColWidth(0, 2160);
+    Thegrid->setColWidth(1, 1440);
+    Thegrid->setRow(0);
+    Thegrid->setCol(0);
+    Thegrid->setText(QStringLiteral("PARAMETERS:"));
+    for (int row = 1; row <= 5; ++row) {
+        Thegrid->setRow(row);
+        Thegrid->setText(QString::fromLatin1(kRowLabels[row - 1]));
+    }
+    Thegrid->setCol(1);
+    Thegrid->setRow(1);
+    Thegrid->setSelStartRow(1);
+    Thegrid->setSelEndRow(1);
+    Thegrid->setSelStartCol(1);
+    Thegrid->setSelEndCol(1);
+
+    FillYieldList();
+    Warningbox->setText(kWarning);
+    ArrangeToolbar();
+    setWindowTitle(AppTitle);
+    show();
+}
+
+void Morvaneform::Activate() {
+    services.processEvents();
+    if (FirstActivation == 1)
+        return;
+    FirstActivation = 1;
+    DrawChartAxes();
+    Detailgrid->hide();
+    Thegrid->setCol(1);
+    Thegrid->setRow(1);
+    Thegrid->setSelStartRow(1);
+    Thegrid->setSelEndRow(1);
+    Thegrid->setSelStartCol(1);
+    Thegrid->setSelEndCol(1);
+    Entry[0]->setFocus();
+}
+
+QString Morvaneform::Recalculate() {
+    Detailgrid->hide();
+    const int r0 = Thegrid->row();
+    Thegrid->setCol(1);
+    float* const figures[] = {&params.Earnings, &params.Dividends, &params.Growth, &params.Term,
+                              &params.Yield};
+    for (int row = 1; row <= 5; ++row) {
+        Thegrid->setRow(row);
+        const double value = readCell(Thegrid->text().toStdString(), numbers);
+        float stored = 0;
+        if (!toFloat(value, stored)) {
+            Thegrid->setRow(r0);
+            Valuebox->setText(QString::fromLatin1(status::kIncorrect));
+            return QStringLiteral("error");
+        }
+        *figures[row - 1] = stored;
+    }
+    const Evaluation e = Evaluate(params, numbers);
+    Valuebox->setText(QString::fromStdString(e.Text));
+    Thegrid->setRow(r0);
+    return e.Failed ? QStringLiteral("error") : QString();
+}
+
+void Morvaneform::ShowDetail() { detail->ShowDetail(); }
+
+void Morvaneform::ClearAll() { toolbar->ClearAll(); }
+
+void Morvaneform::FillYieldList() { yieldPicker->FillYieldList(); }
+
+void Morvaneform::ArrangeToolbar() { toolbar->ArrangeToolbar(); }
+
+void Morvaneform::DrawChartAxes() { chart->DrawChartAxes(); }
+
+void Morvaneform::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Activate();
+}
+
+void Morvaneform::closeEvent(QCloseEvent* e) {
+    e->accept();
+    services.endProgram();
+}
+
+void Morvaneform::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // Without a window manager nothing activates a new window: do it once it is exposed.
+    QTimer::singleShot(0, this, [this] {
+        if (!isActiveWindow())
+            activateWindow();
+        // The frame is known now; keep the outer size the layout was made for.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isEmpty() && !isMaximized() && !isFullScreen())
+            setOuterSize(outerTwips_.width(), outerTwips_.height());
+    });
+}
+
+void Morvaneform::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    keepEditorOutOfSight();
+}
+
+void Morvaneform::keepEditorOutOfSight() {
+    // The editor holds the focus but must never be seen: it stays right of the visible client
+    // area at any window size.
+    if (!Entry[0] || !client)
+        return;
+    const QRect design = twips::rect(10500, 2820, 1212, 360);
+    const int x = std::max(design.x(), client->width() + 20);
+    Entry[0]->move(x, design.y());
+}
+
+bool Morvaneform::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client && e->type() == QEvent::MouseMove && toolbar)
+        toolbar->backgroundMouseMove();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace tellurin

@@ -1,0 +1,100 @@
+#pragma once
+// The calculator's main window: it owns the controls and the shared state; each area's
+// handlers live in their own class and reach the shared state through the form.
+
+#include "platform/editbox.h"
+#include "platform/grid.h"
+#include "platform/listbox.h"
+#include "platform/services.h"
+#include "valuation/engine.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+
+namespace tellurin {
+
+class ParameterEditing;
+class YieldPicker;
+class Chart;
+class Toolbar;
+class DetailView;
+
+// Rows of the parameter grid.
+namespace figure {
+inline constexpr int Earnings = 1;
+inline constexpr int Dividends = 2;
+inline constexpr int Growth = 3;
+inline constexpr int Term = 4;
+inline constexpr int Yield = 5;
+} // namespace figure
+
+class Morvaneform : public QMainWindow {
+    Q_OBJECT
+public:
+    Morvaneform(Services& services, const NumberSettings& numbers, QWidget* parent = nullptr);
+    ~Morvaneform() override;
+
+    // Start-up; ends by showing the window.
+    void Load();
+    // Runs when the window becomes active; the first time it completes the set-up.
+    void Activate();
+
+    // Reads the five figures from the grid and shows their value. "error" when none was computed.
+    QString Recalculate();
+    void ShowDetail();
+    void ClearAll();
+    void FillYieldList();
+    void ArrangeToolbar();
+    void DrawChartAxes();
+
+    // Outer size in twips (the frame included where a window manager draws one).
+    void setOuterSize(int widthTwips, int heightTwips);
+    QSize outerSizeTwips() const;
+
+    Services& services;
+    NumberSettings numbers;
+    ParameterSet params;
+    std::int16_t Busy = 0;
+    std::int16_t FirstActivation = 0;
+    QString AppTitle;
+    QString AppDate;
+    QString helpFile;
+
+    QWidget* client = nullptr;
+    Grid* Thegrid = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Valuebox = nullptr;
+    QLabel* Warningbox = nullptr;
+    Grid* Detailgrid = nullptr;
+    EditBox* Entry[1] = {};
+    ListBox* Yieldlist = nullptr;
+    QLabel* Thelabel[1] = {};
+
+    // The Convert menu's two items, set by whoever builds the menus.
+    QAction* PEtoearnings = nullptr;
+    QAction* yieldtodividends = nullptr;
+
+    std::unique_ptr<ParameterEditing> editing;
+    std::unique_ptr<YieldPicker> yieldPicker;
+    std::unique_ptr<Chart> chart;
+    std::unique_ptr<Toolbar> toolbar;
+    std::unique_ptr<DetailView> detail;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void createControls();
+    void keepEditorOutOfSight();
+    QSize outerTwips_{8550, 6900};
+};
+
+} // namespace tellurin

@@ -1,0 +1,49 @@
+#include "mainwindow/yieldlist.h"
+
+#include "mainwindow/morvaneform.h"
+#include "platform/style.h"
+#include "platform/twips.h"
+
+namespace tellurin {
+
+YieldPicker::YieldPicker(Morvaneform& form) : f_(form) {
+    auto* list = new ListBox(f_.client);
+    list->setGeometry(twips::rect(3240, 360, 795, 2790));
+    list->setFont(style::sans(8.25, true));
+    list->setAccessibleName(QStringLiteral("Target Yield"));
+    f_.Yieldlist = list;
+    auto* label = new QLabel(QStringLiteral("Target Yield:"), f_.client);
+    label->setGeometry(twips::rect(3240, 60, 1215, 255));
+    style::setForeground(label, Qt::black);
+    f_.Thelabel[0] = label;
+    QObject::connect(list, &ListBox::itemSelected, list, [this](int index) { selected(index); });
+}
+
+void YieldPicker::FillYieldList() {
+    ListBox* list = f_.Yieldlist;
+    list->addItem(QString());
+    for (int k = 1; k <= 100; ++k)
+        list->addItem(QString::number(k));
+    list->setListIndex(4);
+    list->setListIndex(-1);
+}
+
+void YieldPicker::selected(int index) {
+    if (f_.Busy == 1)
+        return;
+    Grid* grid = f_.Thegrid;
+    grid->setRow(figure::Yield);
+    grid->setText(f_.Yieldlist->item(index)->text());
+    grid->setSelStartRow(figure::Yield);
+    grid->setSelEndRow(figure::Yield);
+    grid->setSelStartCol(1);
+    grid->setSelEndCol(1);
+    f_.Recalculate();
+    // Back to the empty top item, which also scrolls the list to its top; that selection runs
+    // this handling again, which the flag stops.
+    f_.Busy = 1;
+    f_.Yieldlist->setListIndex(0);
+    f_.Busy = 0;
+}
+
+} // namespace tellurin

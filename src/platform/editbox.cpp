@@ -1,0 +1,177 @@
+#include "platform/editbox.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace tellurin {
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &EditBox::change);
+}
+
+int EditBox::selStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+int EditBox::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+
+void EditBox::setSelStart(int start) {
+    deselect();
+    setCursorPosition(std::clamp(start, 0, static_cast<int>(text().size())));
+}
+
+void EditBox::setSelLength(int length) {
+    const int start = selStart();
+    const int len = std::clamp(length, 0, static_cast<int>(text().size()) - start);
+    if (len == 0) {
+        setSelStart(start);
+        return;
+    }
+    setSelection(start, len);
+}
+
+int EditBox::keyCodeOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return keycode::F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return keycode::Backspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return keycode::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return keycode::Enter;
+    case Qt::Key_Escape:
+        return keycode::Escape;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_End:
+        return keycode::End;
+    case Qt::Key_Home:
+        return keycode::Home;
+    case Qt::Key_Left:
+        return keycode::Left;
+    case Qt::Key_Up:
+        return keycode::Up;
+    case Qt::Key_Right:
+        return keycode::Right;
+    case Qt::Key_Down:
+        return keycode::Down;
+    case Qt::Key_Print:
+        return keycode::PrintScreen;
+    case Qt::Key_Insert:
+        return keycode::Insert;
+    case Qt::Key_Delete:
+        return keycode::Delete;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        return 0x10000 + (key & 0xFFFF);
+    }
+}
+
+int EditBox::charCodeOf(const QKeyEvent& event) {
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return keycode::Enter;
+    case Qt::Key_Backspace:
+        return keycode::Backspace;
+    case Qt::Key_Escape:
+        return keycode::Escape;
+    case Qt::Key_Delete:
+        return -1;
+    default:
+        break;
+    }
+    const auto mods = event.modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        // Ctrl with a letter types a control character; Ctrl with anything else types nothing.
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return key - Qt::Key_A + 1;
+        return -1;
+    }
+    const QString text = event.text();
+    if (text.isEmpty())
+        return -1;
+    const char32_t c = text.toUcs4().value(0);
+    if (c < 32 || c == 127)
+        return -1;
+    return static_cast<int>(c);
+}
+
+bool EditBox::event(QEvent* e) {
+    // Leave Ctrl and Alt combinations to the window's shortcuts (menus bind Ctrl+E and Ctrl+D,
+    // which a line edit would otherwise claim as editing keys); a Ctrl character that does reach
+    // the box is consumed by the character filter anyway.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+            e->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void EditBox::keyPressEvent(QKeyEvent* e) {
+    int keyCode = keyCodeOf(*e);
+    if (onKeyDown)
+        onKeyDown(keyCode);
+    if (keyCode == 0)
+        return;
+    const int original = charCodeOf(*e);
+    if (original < 0) {
+        if (e->key() == Qt::Key_Delete) {
+            // A plain Delete whatever the modifiers: Shift+Delete would otherwise cut to the
+            // clipboard and Ctrl+Delete remove a whole word.
+            QKeyEvent plain(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QLineEdit::keyPressEvent(&plain);
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    int charCode = original;
+    if (onKeyPress)
+        onKeyPress(charCode);
+    if (charCode == 0)
+        return;
+    if (charCode == original && original >= 32) {
+        // A printable character goes in as itself, without the modifiers' editing meanings.
+        insert(e->text());
+        return;
+    }
+    if (charCode == keycode::Backspace) {
+        QKeyEvent plain(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QLineEdit::keyPressEvent(&plain);
+        return;
+    }
+    if (charCode == keycode::Enter || charCode == keycode::Escape || charCode < 32) {
+        // Not text: a line edit would only signal or ignore it.
+        e->ignore();
+        return;
+    }
+    const char32_t c = static_cast<char32_t>(charCode);
+    insert(QString::fromUcs4(&c, 1));
+}
+
+void EditBox::keyReleaseEvent(QKeyEvent* e) {
+    // Auto-repeat arrives as (release, press) pairs: only the final release counts.
+    if (e->isAutoRepeat())
+        return;
+    if (onKeyUp)
+        onKeyUp();
+    QLineEdit::keyReleaseEvent(e);
+}
+
+} // namespace tellurin

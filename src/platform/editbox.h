@@ -1,0 +1,60 @@
+#pragma once
+// A single-line text box with the four events the program's handlers work with:
+// KeyDown (a changeable key code), KeyPress (a changeable character code; 0 consumes the key),
+// Change (the text changed, typed or set by the program) and KeyUp (once per physical release).
+// The shift state is not passed on: handlers judge keys and characters alone.
+
+#include <QLineEdit>
+#include <functional>
+
+namespace tellurin {
+
+namespace keycode {
+inline constexpr int Backspace = 8;
+inline constexpr int Tab = 9;
+inline constexpr int Enter = 13;
+inline constexpr int Escape = 27;
+inline constexpr int End = 35;
+inline constexpr int Home = 36;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int PrintScreen = 44;
+inline constexpr int Insert = 45;
+inline constexpr int Delete = 46;
+inline constexpr int F1 = 112;
+} // namespace keycode
+
+class EditBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditBox(QWidget* parent = nullptr);
+
+    std::function<void(int& keyCode)> onKeyDown;
+    std::function<void(int& charCode)> onKeyPress;
+    std::function<void()> onKeyUp;
+
+    int selStart() const;
+    int selLength() const;
+    // Moves the caret to start, selecting nothing.
+    void setSelStart(int start);
+    // Selects length characters from the current SelStart.
+    void setSelLength(int length);
+
+    // The key code of a Qt key as the handlers see it (the Windows virtual-key numbering);
+    // keys without such a code keep a code above 0xFFFF.
+    static int keyCodeOf(const QKeyEvent& event);
+    // The character a key stroke produces, or -1 for a key that produces none.
+    static int charCodeOf(const QKeyEvent& event);
+
+signals:
+    void change();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+} // namespace tellurin

@@ -1,0 +1,315 @@
+#include "platform/grid.h"
+
+#include "platform/twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <algorithm>
+
+namespace tellurin {
+
+namespace {
+Qt::Alignment alignmentOf(int value) {
+    switch (value) {
+    case 1:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace
+
+// Shows the grid's scrolling cells; fixed cells appear as the view's header sections, so the
+// heading row stays in place while the body scrolls.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(Grid* grid) : QAbstractTableModel(grid), g_(grid) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : g_->rows() - g_->fixedRows_;
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : g_->cols_ - g_->fixedCols_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int r = index.row() + g_->fixedRows_;
+        const int c = index.column() + g_->fixedCols_;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return g_->cells_[r][c];
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignmentOf(g_->colAlign_[c]));
+        case Qt::BackgroundRole:
+            if (g_->isSelected(r, c))
+                return g_->palette().brush(QPalette::Highlight);
+            return {};
+        case Qt::ForegroundRole:
+            if (g_->isSelected(r, c))
+                return g_->palette().brush(QPalette::HighlightedText);
+            return {};
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal) {
+            if (g_->fixedRows_ == 0)
+                return {};
+            const int c = section + g_->fixedCols_;
+            if (role == Qt::DisplayRole)
+                return g_->cells_[0][c];
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(alignmentOf(g_->fixedAlign_[c]));
+            return {};
+        }
+        if (g_->fixedCols_ == 0)
+            return {};
+        const int r = section + g_->fixedRows_;
+        if (role == Qt::DisplayRole)
+            return g_->cells_[r][0];
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignmentOf(g_->fixedAlign_[0]));
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled; }
+
+    void cell(int r, int c) {
+        if (r < g_->fixedRows_ || c < g_->fixedCols_) {
+            if (r < g_->fixedRows_ && c >= g_->fixedCols_)
+                emit headerDataChanged(Qt::Horizontal, c - g_->fixedCols_, c - g_->fixedCols_);
+            else if (c < g_->fixedCols_ && r >= g_->fixedRows_)
+                emit headerDataChanged(Qt::Vertical, r - g_->fixedRows_, r - g_->fixedRows_);
+            return;
+        }
+        const QModelIndex i = index(r - g_->fixedRows_, c - g_->fixedCols_);
+        emit dataChanged(i, i);
+    }
+    void area(int r0, int r1, int c0, int c1) {
+        r0 = std::max(r0, g_->fixedRows_) - g_->fixedRows_;
+        c0 = std::max(c0, g_->fixedCols_) - g_->fixedCols_;
+        r1 = std::min(r1, g_->rows() - 1) - g_->fixedRows_;
+        c1 = std::min(c1, g_->cols_ - 1) - g_->fixedCols_;
+        if (r0 <= r1 && c0 <= c1)
+            emit dataChanged(index(r0, c0), index(r1, c1));
+    }
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    Grid* g_;
+};
+
+Grid::Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
+    : QTableView(parent), model_(new GridModel(this)),
+      cells_(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols))),
+      colAlign_(static_cast<size_t>(cols), 0), fixedAlign_(static_cast<size_t>(cols), 0),
+      colWidth_(static_cast<size_t>(cols), 0), cols_(cols), fixedRows_(fixedRows),
+      fixedCols_(fixedCols), row_(fixedRows), col_(fixedCols),
+      sel_{fixedRows, fixedRows, fixedCols, fixedCols} {
+    setModel(model_);
+    setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    horizontalHeader()->setVisible(fixedRows > 0);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setVisible(fixedCols > 0);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionsClickable(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setMinimumSectionSize(12);
+    horizontalHeader()->setFixedHeight(18);
+    // Cells in the window-text colour on the window-background colour, whatever the parent's.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
+    for (int c = 0; c < cols; ++c)
+        colWidth_[static_cast<size_t>(c)] = 1200;
+    connect(this, &QAbstractItemView::pressed, this, &Grid::onPressed);
+    connect(this, &QAbstractItemView::clicked, this, &Grid::onClicked);
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, &Grid::onLabelClicked);
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
+}
+
+Grid::~Grid() = default;
+
+bool Grid::setRow(int row) {
+    if (row < 0 || row >= rows())
+        return false;
+    row_ = row;
+    return true;
+}
+
+bool Grid::setCol(int col) {
+    if (col < 0 || col >= cols_)
+        return false;
+    col_ = col;
+    return true;
+}
+
+void Grid::setText(const QString& text) {
+    QString& cell = cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_)];
+    if (cell == text)
+        return;
+    cell = text;
+    cellChanged(row_, col_);
+}
+
+void Grid::setNumber(double value) { setText(QString::fromStdString(formatGeneral(value, numbers_))); }
+
+void Grid::setNumber(float value) { setText(QString::fromStdString(formatGeneral(value, numbers_))); }
+
+QString Grid::cellText(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_)
+        return {};
+    return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+bool Grid::isSelected(int row, int col) const {
+    return row >= std::min(sel_[0], sel_[1]) && row <= std::max(sel_[0], sel_[1]) &&
+           col >= std::min(sel_[2], sel_[3]) && col <= std::max(sel_[2], sel_[3]);
+}
+
+bool Grid::setSel(int which, int value) {
+    const int limit = which < 2 ? rows() : cols_;
+    if (value < 0 || value >= limit)
+        return false;
+    if (sel_[which] == value)
+        return true;
+    const int old[4] = {sel_[0], sel_[1], sel_[2], sel_[3]};
+    sel_[which] = value;
+    selectionChanged(old);
+    return true;
+}
+
+void Grid::selectionChanged(const int (&old)[4]) {
+    model_->area(std::min(old[0], old[1]), std::max(old[0], old[1]), std::min(old[2], old[3]),
+                 std::max(old[2], old[3]));
+    model_->area(std::min(sel_[0], sel_[1]), std::max(sel_[0], sel_[1]), std::min(sel_[2], sel_[3]),
+                 std::max(sel_[2], sel_[3]));
+}
+
+void Grid::cellChanged(int row, int col) {
+    if (row == 0 && col == 0 && fixedRows_ > 0 && fixedCols_ > 0) {
+        if (auto* corner = findChild<QAbstractButton*>())
+            corner->update();
+        return;
+    }
+    model_->cell(row, col);
+}
+
+bool Grid::setRows(int rows) {
+    if (rows < fixedRows_ || rows < 1 || rows > kMaxRows)
+        return false;
+    if (rows == this->rows())
+        return true;
+    model_->beginReset();
+    cells_.resize(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols_)));
+    row_ = std::min(row_, rows - 1);
+    sel_[0] = std::min(sel_[0], rows - 1);
+    sel_[1] = std::min(sel_[1], rows - 1);
+    model_->endReset();
+    return true;
+}
+
+void Grid::setColWidth(int col, int twips) {
+    if (col < 0 || col >= cols_ || twips < 0)
+        return;
+    colWidth_[static_cast<size_t>(col)] = twips;
+    if (col < fixedCols_)
+        verticalHeader()->setFixedWidth(twips::toPixels(twips));
+    else
+        setColumnWidth(col - fixedCols_, twips::toPixels(twips));
+}
+
+int Grid::colWidth(int col) const {
+    if (col < 0 || col >= cols_)
+        return 0;
+    return colWidth_[static_cast<size_t>(col)];
+}
+
+void Grid::setFixedAlignment(int col, int value) {
+    if (col < 0 || col >= cols_)
+        return;
+    fixedAlign_[static_cast<size_t>(col)] = value;
+    if (col < fixedCols_)
+        emit model_->headerDataChanged(Qt::Vertical, 0, std::max(0, rows() - fixedRows_ - 1));
+    else
+        emit model_->headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+}
+
+void Grid::setColAlignment(int col, int value) {
+    if (col < 0 || col >= cols_)
+        return;
+    colAlign_[static_cast<size_t>(col)] = value;
+    model_->area(fixedRows_, rows() - 1, col, col);
+}
+
+int Grid::leftTwips() const { return twips::fromPixels(x()); }
+
+int Grid::widthTwips() const { return twips::fromPixels(width()); }
+
+QModelIndex Grid::viewIndex(int row, int col) const {
+    return model_->index(row - fixedRows_, col - fixedCols_);
+}
+
+void Grid::scrollToCell(int row, int col) {
+    const QModelIndex i = viewIndex(row, std::max(col, fixedCols_));
+    if (i.isValid())
+        scrollTo(i);
+}
+
+void Grid::onPressed(const QModelIndex& index) {
+    // The pressed cell becomes current at once; the click notification follows on release.
+    pressed_ = index;
+    if (!index.isValid())
+        return;
+    row_ = index.row() + fixedRows_;
+    col_ = index.column() + fixedCols_;
+}
+
+void Grid::onClicked(const QModelIndex& index) {
+    if (index.isValid() && index == pressed_)
+        emit cellClicked();
+    pressed_ = {};
+}
+
+void Grid::onLabelClicked(int) {
+    // A label cell cannot be selected: the row stays, the column becomes the label column.
+    col_ = 0;
+    emit cellClicked();
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    // The corner of a grid with a fixed row and column shows its cell (0, 0) as a heading.
+    if (event->type() == QEvent::Paint && fixedRows_ > 0 && fixedCols_ > 0) {
+        auto* corner = static_cast<QWidget*>(watched);
+        QPainter painter(corner);
+        QStyleOptionHeader opt;
+        opt.initFrom(corner);
+        opt.rect = corner->rect();
+        opt.position = QStyleOptionHeader::OnlyOneSection;
+        opt.text = cells_[0][0];
+        opt.textAlignment = alignmentOf(fixedAlign_[0]);
+        opt.state |= QStyle::State_Raised | QStyle::State_Horizontal | QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace tellurin

@@ -1,0 +1,99 @@
+#pragma once
+// A table of text cells with a current cell and, apart from it, a highlighted selection.
+// Fixed rows and columns (at most one of each) are drawn as headings and cannot be selected.
+// Setting the current cell or the selection from code runs no handling: cellClicked comes only
+// from the user's click, after the clicked cell has become the current cell.
+
+#include "valuation/numbers.h"
+
+#include <QString>
+#include <QTableView>
+#include <vector>
+
+namespace tellurin {
+
+class GridModel;
+
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent = nullptr);
+    ~Grid() override;
+
+    int row() const { return row_; }
+    int col() const { return col_; }
+    // False (and nothing changes) for a row or column outside the table.
+    bool setRow(int row);
+    bool setCol(int col);
+
+    QString text() const { return cellText(row_, col_); }
+    void setText(const QString& text);
+    // A number assigned to the current cell is stored in the general number format.
+    void setNumber(double value);
+    void setNumber(float value);
+    void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
+
+    QString cellText(int row, int col) const;
+
+    int selStartRow() const { return sel_[0]; }
+    int selEndRow() const { return sel_[1]; }
+    int selStartCol() const { return sel_[2]; }
+    int selEndCol() const { return sel_[3]; }
+    bool setSelStartRow(int v) { return setSel(0, v); }
+    bool setSelEndRow(int v) { return setSel(1, v); }
+    bool setSelStartCol(int v) { return setSel(2, v); }
+    bool setSelEndCol(int v) { return setSel(3, v); }
+    bool isSelected(int row, int col) const;
+
+    int rows() const { return static_cast<int>(cells_.size()); }
+    int cols() const { return cols_; }
+    int fixedRows() const { return fixedRows_; }
+    int fixedCols() const { return fixedCols_; }
+    // Rows counts the fixed rows too. New rows are empty; the current cell and the selection are
+    // pulled back inside the table when it shrinks. False for fewer rows than the fixed ones, or
+    // more than kMaxRows.
+    bool setRows(int rows);
+    static constexpr int kMaxRows = 1'000'000;
+
+    void setColWidth(int col, int twips);
+    int colWidth(int col) const;
+    // Alignment values: 0 left, 1 right, 2 centre.
+    void setFixedAlignment(int col, int value);
+    void setColAlignment(int col, int value);
+
+    int leftTwips() const;
+    int widthTwips() const;
+
+    // Brings the cell into view.
+    void scrollToCell(int row, int col);
+
+signals:
+    void cellClicked();
+
+private:
+    friend class GridModel;
+    bool setSel(int which, int value);
+    void cellChanged(int row, int col);
+    void selectionChanged(const int (&old)[4]);
+    void onPressed(const QModelIndex& index);
+    void onClicked(const QModelIndex& index);
+    void onLabelClicked(int section);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QModelIndex viewIndex(int row, int col) const;
+
+    GridModel* model_;
+    std::vector<std::vector<QString>> cells_;
+    std::vector<int> colAlign_;
+    std::vector<int> fixedAlign_;
+    std::vector<int> colWidth_;
+    int cols_;
+    int fixedRows_;
+    int fixedCols_;
+    int row_;
+    int col_;
+    int sel_[4];
+    QModelIndex pressed_;
+    NumberSettings numbers_;
+};
+
+} // namespace tellurin

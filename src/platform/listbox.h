@@ -1,0 +1,34 @@
+#pragma once
+// A list with one selectable item. ListIndex is the selected item, or -1. The selection handling
+// (itemSelected) runs whenever an item becomes selected: a click, even on the item already
+// selected, a key inside the list, or the program setting ListIndex to 0 or more. Clearing the
+// selection (ListIndex -1) runs nothing.
+
+#include <QListWidget>
+
+namespace tellurin {
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    int listIndex() const;
+    // Out-of-range indexes are refused (false).
+    bool setListIndex(int index);
+
+signals:
+    void itemSelected(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void onSelectionChanged();
+    bool quiet_ = false;
+};
+
+} // namespace tellurin

@@ -1,0 +1,100 @@
+#include "platform/services.h"
+
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+namespace tellurin {
+
+Answer QtServices::messageBox(const MessageRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    switch (request.icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (request.buttons == Buttons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+void QtServices::beep() { QApplication::beep(); }
+
+void QtServices::postKey(int qtKey) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+}
+
+void QtServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtServices::endProgram() {
+    // Nothing is stored, so nothing needs saving. Every window goes at once; every event loop,
+    // nested modal ones included, ends, and main() returns 0.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        w->hide();
+    QCoreApplication::exit(0);
+}
+
+QSize QtServices::screenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QSize s = screen->size();
+    return {twips::fromPixels(s.width()), twips::fromPixels(s.height())};
+}
+
+QString QtServices::executablePath() { return QCoreApplication::applicationFilePath(); }
+
+Answer RecordingServices::messageBox(const MessageRequest& request) {
+    messages.push_back(request);
+    if (whileOpen)
+        whileOpen(request);
+    if (answers.empty())
+        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void RecordingServices::processEvents() {
+    if (realProcessEvents)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace tellurin

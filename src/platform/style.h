@@ -1,0 +1,25 @@
+#pragma once
+// Fonts and colours of the window, in one place.
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace tellurin::style {
+
+// The window's sans-serif at a given point size (the layouts were made for an 8-point dialog
+// font); Liberation Sans keeps the metrics of the classic Windows faces where it is installed.
+QFont sans(double pointSize, bool bold = false);
+
+// A colour value in the &H00BBGGRR notation.
+inline QColor fromBgr(unsigned value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+inline const QColor kSilver{192, 192, 192};
+
+void setBackground(QWidget* w, const QColor& c);
+void setForeground(QWidget* w, const QColor& c);
+
+} // namespace tellurin::style

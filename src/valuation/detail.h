@@ -1,0 +1,25 @@
+#pragma once
+// The year-by-year table behind the theoretic value, as texts.
+
+#include "valuation/engine.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tellurin {
+
+inline constexpr int kDetailColumns = 5;
+using DetailRow = std::array<std::string, kDetailColumns>;
+
+// rows[0] holds the headings, rows[1..n] the years 1..n (n = the whole years of the term),
+// rows[n + 1] the "Valuation" row. nullopt when the table cannot be built (a term below one
+// year, a text that does not read back, an arithmetic step without a finite result).
+struct DetailTable {
+    std::vector<DetailRow> rows;
+};
+
+std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns);
+
+} // namespace tellurin

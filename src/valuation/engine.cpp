@@ -1,0 +1,108 @@
+#include "valuation/engine.h"
+
+#include <cmath>
+
+namespace tellurin {
+
+bool toFloat(double value, float& out) {
+    // Doubles from here up round to infinity; converting them is undefined behaviour in C++.
+    constexpr double kFloatLimit = 0x1.ffffffp+127; // FLT_MAX plus half its last unit
+    if (!std::isfinite(value) || std::fabs(value) >= kFloatLimit)
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+namespace {
+
+Evaluation failed(const char* text) { return {text, true}; }
+
+// A power that may serve as a divisor or factor: finite, and not zero where it divides.
+bool power(double base, double exponent, double& out) {
+    out = std::pow(base, exponent);
+    return std::isfinite(out);
+}
+
+} // namespace
+
+Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns) {
+    const float E = p.Earnings;
+    const float D = p.Dividends;
+    const float G = p.Growth;
+    const float T = p.Term;
+    const float Y = p.Yield;
+
+    const char* suffix = D == 0.0f ? " (No dividends)" : "";
+
+    if (E == 0.0f && Y == 0.0f && T == 0.0f)
+        return failed(status::kNothing);
+    if (E == 0.0f)
+        return failed(status::kEarningsMissing);
+    if (Y == 0.0f)
+        return failed(status::kYieldMissing);
+    if (T == 0.0f)
+        return failed(status::kTermMissing);
+    // One pass per year: the cap bounds the work. An infinite term is refused here too.
+    if (T > kTermCap)
+        return failed(status::kTermTooLong);
+    // NaN or infinite figures cannot come from the grid; refuse them before they meet pow's
+    // special cases (pow(1, NaN) is 1) or a loop bound that compares false.
+    if (!std::isfinite(E) || !std::isfinite(D) || !std::isfinite(G) || !std::isfinite(T) ||
+        !std::isfinite(Y))
+        return failed(status::kIncorrect);
+
+    const float y = Y / 100.0f;
+    const float g = G / 100.0f;
+    const double growthBase = 1.0 + static_cast<double>(g);
+    const double discountBase = 1.0 + static_cast<double>(y);
+
+    double growth = 0;
+    if (!power(growthBase, T, growth))
+        return failed(status::kIncorrect);
+    float endEarnings = 0;
+    if (!toFloat(static_cast<double>(E) * growth, endEarnings))
+        return failed(status::kIncorrect);
+
+    if (y == 0.0f) // a yield so small that y underflows
+        return failed(status::kIncorrect);
+    const float endValue = endEarnings / y;
+    if (!std::isfinite(endValue))
+        return failed(status::kIncorrect);
+
+    double discount = 0;
+    if (!power(discountBase, T, discount) || discount == 0.0)
+        return failed(status::kIncorrect);
+    float today = 0;
+    if (!toFloat(static_cast<double>(endValue) / discount, today))
+        return failed(status::kIncorrect);
+    p.TheoreticValue = today;
+
+    float sum = 0;
+    for (int k = 1; static_cast<float>(k) <= T; ++k) {
+        float dividend = 0;
+        if (!power(growthBase, k, growth) ||
+            !toFloat(static_cast<double>(D) * growth, dividend))
+            return failed(status::kIncorrect);
+        if (!power(discountBase, k, discount) || discount == 0.0)
+            return failed(status::kIncorrect);
+        if (!toFloat(static_cast<double>(sum) + static_cast<double>(dividend) / discount, sum))
+            return failed(status::kIncorrect);
+    }
+
+    const float value = today + sum;
+    if (!std::isfinite(value))
+        return failed(status::kIncorrect);
+    p.TheoreticValue = value;
+
+    if (value == 0.0f)
+        return {"0", false};
+    if (value < 5.0f)
+        return {formatStandard(value, ns) + suffix, false};
+    if (value < 30.0f) {
+        const float cut = std::trunc(value * 10.0f) / 10.0f;
+        return {formatStandard(cut, ns) + suffix, false};
+    }
+    return {formatThousands(value, ns) + suffix, false};
+}
+
+} // namespace tellurin
