@@ -77,8 +77,8 @@ void ParameterEditing::navigate(int newRow) {
 void ParameterEditing::change() {
     const QString t = f_.Entry[0]->text();
     if (!t.trimmed().isEmpty()) {
-        const bool starter = t == QLatin1String(".") || t == QLatin1String("-") ||
-                             t == QLatin1String(",");
+        const bool starter =
+            t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String(",");
         if (!starter && !strictNumber(t.toStdString(), f_.numbers)) {
             f_.services.messageBox({QStringLiteral("Invalid entry"), QStringLiteral("Tellurin"),
                                     Buttons::Ok, Icon::None});
@@ -116,6 +116,8 @@ void ParameterEditing::gridClicked() {
     entry->setFocus();
 }
 
-void ParameterEditing::detailClicked() { f_.Entry[0]->setFocus(); }
+void ParameterEditing::detailClicked() {
+    f_.Entry[0]->setFocus();
+}
 
 } // namespace tellurin

@@ -166,15 +166,25 @@ QString Morvaneform::Recalculate() {
     return e.Failed ? QStringLiteral("error") : QString();
 }
 
-void Morvaneform::ShowDetail() { detail->ShowDetail(); }
+void Morvaneform::ShowDetail() {
+    detail->ShowDetail();
+}
 
-void Morvaneform::ClearAll() { toolbar->ClearAll(); }
+void Morvaneform::ClearAll() {
+    toolbar->ClearAll();
+}
 
-void Morvaneform::FillYieldList() { yieldPicker->FillYieldList(); }
+void Morvaneform::FillYieldList() {
+    yieldPicker->FillYieldList();
+}
 
-void Morvaneform::ArrangeToolbar() { toolbar->ArrangeToolbar(); }
+void Morvaneform::ArrangeToolbar() {
+    toolbar->ArrangeToolbar();
+}
 
-void Morvaneform::DrawChartAxes() { chart->DrawChartAxes(); }
+void Morvaneform::DrawChartAxes() {
+    chart->DrawChartAxes();
+}
 
 void Morvaneform::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);

@@ -16,6 +16,8 @@ void Toolbar::ArrangeToolbar() {}
 
 void Toolbar::ClearAll() {}
 
-void Toolbar::backgroundMouseMove() { Yellowbox->setText(QString()); }
+void Toolbar::backgroundMouseMove() {
+    Yellowbox->setText(QString());
+}
 
 } // namespace tellurin

@@ -13,7 +13,9 @@ int EditBox::selStart() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-int EditBox::selLength() const { return hasSelectedText() ? selectionLength() : 0; }
+int EditBox::selLength() const {
+    return hasSelectedText() ? selectionLength() : 0;
+}
 
 void EditBox::setSelStart(int start) {
     deselect();

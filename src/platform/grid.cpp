@@ -111,8 +111,8 @@ Grid::Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
       cells_(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols))),
       colAlign_(static_cast<size_t>(cols), 0), fixedAlign_(static_cast<size_t>(cols), 0),
       colWidth_(static_cast<size_t>(cols), 0), cols_(cols), fixedRows_(fixedRows),
-      fixedCols_(fixedCols), row_(fixedRows), col_(fixedCols),
-      sel_{fixedRows, fixedRows, fixedCols, fixedCols} {
+      fixedCols_(fixedCols), row_(fixedRows),
+      col_(fixedCols), sel_{fixedRows, fixedRows, fixedCols, fixedCols} {
     setModel(model_);
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -169,9 +169,13 @@ void Grid::setText(const QString& text) {
     cellChanged(row_, col_);
 }
 
-void Grid::setNumber(double value) { setText(QString::fromStdString(formatGeneral(value, numbers_))); }
+void Grid::setNumber(double value) {
+    setText(QString::fromStdString(formatGeneral(value, numbers_)));
+}
 
-void Grid::setNumber(float value) { setText(QString::fromStdString(formatGeneral(value, numbers_))); }
+void Grid::setNumber(float value) {
+    setText(QString::fromStdString(formatGeneral(value, numbers_)));
+}
 
 QString Grid::cellText(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)
@@ -259,9 +263,13 @@ void Grid::setColAlignment(int col, int value) {
     model_->area(fixedRows_, rows() - 1, col, col);
 }
 
-int Grid::leftTwips() const { return twips::fromPixels(x()); }
+int Grid::leftTwips() const {
+    return twips::fromPixels(x());
+}
 
-int Grid::widthTwips() const { return twips::fromPixels(width()); }
+int Grid::widthTwips() const {
+    return twips::fromPixels(width());
+}
 
 QModelIndex Grid::viewIndex(int row, int col) const {
     return model_->index(row - fixedRows_, col - fixedCols_);

@@ -60,6 +60,8 @@ void ListBox::mouseMoveEvent(QMouseEvent*) {}
 
 void ListBox::mouseReleaseEvent(QMouseEvent*) {}
 
-void ListBox::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
 
 } // namespace tellurin

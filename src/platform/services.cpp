@@ -48,7 +48,9 @@ Answer QtServices::messageBox(const MessageRequest& request) {
     }
 }
 
-void QtServices::beep() { QApplication::beep(); }
+void QtServices::beep() {
+    QApplication::beep();
+}
 
 void QtServices::postKey(int qtKey) {
     QWidget* target = QApplication::focusWidget();
@@ -60,7 +62,9 @@ void QtServices::postKey(int qtKey) {
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
-void QtServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtServices::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtServices::endProgram() {
     // Nothing is stored, so nothing needs saving. Every window goes at once; every event loop,
@@ -79,7 +83,9 @@ QSize QtServices::screenSize() {
     return {twips::fromPixels(s.width()), twips::fromPixels(s.height())};
 }
 
-QString QtServices::executablePath() { return QCoreApplication::applicationFilePath(); }
+QString QtServices::executablePath() {
+    return QCoreApplication::applicationFilePath();
+}
 
 Answer RecordingServices::messageBox(const MessageRequest& request) {
     messages.push_back(request);

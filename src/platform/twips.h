@@ -11,9 +11,15 @@ namespace tellurin::twips {
 
 inline constexpr int kPerPixel = 15;
 
-constexpr int toPixels(int twips) { return twips / kPerPixel; }
-constexpr int fromPixels(int pixels) { return pixels * kPerPixel; }
-inline double fromPixels(double pixels) { return pixels * kPerPixel; }
+constexpr int toPixels(int twips) {
+    return twips / kPerPixel;
+}
+constexpr int fromPixels(int pixels) {
+    return pixels * kPerPixel;
+}
+inline double fromPixels(double pixels) {
+    return pixels * kPerPixel;
+}
 
 inline QRect rect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};

@@ -1,0 +1,57 @@
+#pragma once
+// A started main window for in-process tests: recording services, English number settings
+// unless a test passes others, start-up and the first activation done.
+
+#include "mainwindow/morvaneform.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+namespace tellurin::testing {
+
+struct StartedForm {
+    explicit StartedForm(const NumberSettings& ns = kEnglish) {
+        services.screen = {15360, 11520};
+        form = std::make_unique<Morvaneform>(services, ns);
+        form->Load();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get(), 2000))
+            form->Activate();
+        // The first activation has run once the chart was set up and the editor focused.
+        QTRY_VERIFY_WITH_TIMEOUT(form->FirstActivation == 1, 2000);
+    }
+    ~StartedForm() {
+        // A test that failed between a press and a release must not leave the button held.
+        if (form)
+            form->hide();
+    }
+
+    Morvaneform& f() { return *form; }
+    Grid& grid() { return *form->Thegrid; }
+    EditBox& entry() { return *form->Entry[0]; }
+    QString cell(int row) const { return form->Thegrid->cellText(row, 1); }
+    QString value() const { return form->Valuebox->text(); }
+
+    // Key strokes go to the window, so they take the real focus and shortcut routing.
+    void type(const QString& keys) {
+        for (const QChar c : keys)
+            QTest::keyClick(form->windowHandle(), c.toLatin1());
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(form->windowHandle(), k, mods);
+    }
+    // Writes figures straight into the grid's value column (rows 1 to 5), as a user would have.
+    void setFigures(const QStringList& texts) {
+        for (int r = 1; r <= texts.size() && r <= 5; ++r)
+            form->Thegrid->setRow(r), form->Thegrid->setText(texts[r - 1]);
+        form->Thegrid->setRow(form->Thegrid->selStartRow());
+    }
+
+    RecordingServices services;
+    std::unique_ptr<Morvaneform> form;
+};
+
+} // namespace tellurin::testing
