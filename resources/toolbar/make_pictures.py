@@ -9,6 +9,7 @@ toolbar/<name>_down.xpm (pressed) for the six buttons, icons/tellurin.xpm and ic
 Only the standard library is used, and the output does not depend on the machine.
 """
 
+import math
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -37,7 +38,8 @@ COLOURS = {
 
 WIDTH, HEIGHT = 24, 22  # toolbar pictures
 
-# Toolbar glyphs. "." leaves the face showing; "o" is a lens, chequered cyan and white.
+# Toolbar glyphs. "#" is the glyph's ink, "." leaves the face showing, "o" is a lens (chequered
+# cyan and white).
 CROSS = [
     "##........##",
     "###......###",
@@ -208,14 +210,62 @@ ICON = [
 ]
 
 
+def hexcolour(c):
+    return "#%02X%02X%02X" % COLOURS[c]
+
+
+# Corners of the icon's trend line: (column, top row of its two-pixel stroke).
+TREND = [(2, 21), (7, 16), (9, 18), (15, 12), (16, 13), (21, 8)]
+
+
+def trend(depth):
+    """SVG points of the trend line, depth pixels below the top of its stroke."""
+    return " ".join(f"{x + 0.5:g},{y + depth:g}" for x, y in TREND)
+
+
+def coin_arc(start, end, cx=23.5, cy=23.5, r=6):
+    """SVG path of the coin's inner ring from angle start to end (degrees, clockwise)."""
+    a, b = math.radians(start), math.radians(end)
+    p = [(cx + r * math.cos(t), cy + r * math.sin(t)) for t in (a, b)]
+    return f"M{p[0][0]:.2f} {p[0][1]:.2f}A{r} {r} 0 0 1 {p[1][0]:.2f} {p[1][1]:.2f}"
+
+
+# The same picture as ICON, drawn on the same 32-unit grid: pixel (x, y) covers x..x+1, y..y+1.
+# Kept to plain shapes so that Qt's SVG renderer shows it as every browser does.
+ICON_SVG = f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="32" height="32" viewBox="0 0 32 32">
+  <title>Tellurin</title>
+  <rect x="2" y="2" width="24" height="24" fill="{hexcolour("G")}"/>
+  <rect x="1.5" y="1.5" width="23" height="23" fill="{hexcolour("W")}"
+        stroke="{hexcolour("D")}" stroke-width="1"/>
+  <path d="M2 6.5H24M2 11.5H24M2 16.5H24M2 21.5H24M7.5 2V24M13.5 2V24M19.5 2V24"
+        stroke="{hexcolour("L")}" stroke-width="1" fill="none"/>
+  <polyline points="{trend(1.0)} 22.5,8" fill="none"
+            stroke="{hexcolour("g")}" stroke-width="1.6" stroke-linejoin="round"/>
+  <polyline points="{trend(0.6)}" fill="none"
+            stroke="{hexcolour("E")}" stroke-width="0.7" stroke-linejoin="round"/>
+  <polygon points="19,4 24,4 24,9" fill="{hexcolour("g")}" stroke="none"/>
+  <rect x="19" y="4" width="5" height="1" fill="{hexcolour("E")}" stroke="none"/>
+  <circle cx="23.5" cy="23.5" r="7" fill="{hexcolour("Y")}"
+          stroke="{hexcolour("O")}" stroke-width="1"/>
+  <path d="{coin_arc(10, 80)}" fill="none" stroke="{hexcolour("O")}" stroke-width="1"/>
+  <path d="{coin_arc(-170, -100)}" fill="none" stroke="{hexcolour("H")}" stroke-width="1"/>
+  <g fill="{hexcolour("N")}" stroke="none">
+    <circle cx="21" cy="21" r="1.2"/>
+    <circle cx="26" cy="26" r="1.2"/>
+  </g>
+  <path d="M26.5 20.5L20.5 26.5" stroke="{hexcolour("N")}" stroke-width="1.2"/>
+</svg>
+"""
+
+
 def xpm(name, pixels):
     """XPM text of the picture: the C array that Qt's XPM reader takes."""
     used = sorted({c for row in pixels for c in row})
     lines = ["/* XPM */", f"static const char *const {name}[] = {{"]
     lines.append(f'"{len(pixels[0])} {len(pixels)} {len(used)} 1",')
     for c in used:
-        rgb = COLOURS[c]
-        lines.append(f'"{c} c {"None" if rgb is None else "#%02X%02X%02X" % rgb}",')
+        lines.append(f'"{c} c {"None" if COLOURS[c] is None else hexcolour(c)}",')
     lines += [f'"{row}",' for row in pixels]
     lines[-1] = lines[-1].rstrip(",")
     lines.append("};")
@@ -238,6 +288,7 @@ def main():
     assert len({c for r in ICON for c in r}) <= 16
     ICONS.mkdir(exist_ok=True)
     write(ICONS / "tellurin.xpm", xpm("tellurin", ICON))
+    write(ICONS / "tellurin.svg", ICON_SVG)
 
 
 if __name__ == "__main__":
