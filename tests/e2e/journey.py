@@ -65,6 +65,10 @@ class Journey(unittest.TestCase):
         from tellurin_page import TellurinPage
 
         self.session = session()
+        base = os.path.join(self.session.artifacts, self.journey_name)
+        for stale in (".png", ".tree.txt", ".screen.png"):
+            if os.path.exists(base + stale):
+                os.remove(base + stale)
         self.app = self.session.launch(self.journey_name, self.lang, self.extra_env)
         self.addCleanup(self.app.stop)
         try:
@@ -102,6 +106,14 @@ class Journey(unittest.TestCase):
                 out.extend(tree)
         except Exception as exc:
             out.append("tree dump failed: %r" % (exc,))
+        page = getattr(self, "page", None)
+        if page is not None:
+            try:
+                missing = page.missing_controls()
+                if missing:
+                    out.append("expected controls not exposed: " + ", ".join(missing))
+            except Exception as exc:
+                out.append("control check failed: %r" % (exc,))
         log = self.app.output().strip()
         if log:
             out.append("program output:")

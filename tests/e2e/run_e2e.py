@@ -14,6 +14,8 @@ import shutil
 import sys
 import unittest
 
+sys.dont_write_bytecode = True  # keep the source folder clean
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 NEEDED = {
     "Xvfb": "xvfb",

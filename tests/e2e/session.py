@@ -8,7 +8,6 @@ import ctypes
 import os
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -33,6 +32,8 @@ def wait_for(cond, timeout=5.0, interval=0.05, message=None):
             value = cond()
             if value:
                 return value
+        except AssertionError:
+            raise  # a condition that can no longer come true, such as the program having ended
         except Exception as exc:  # an object may vanish or be half-built while polled
             last_exc = exc
         if time.monotonic() >= deadline:
@@ -104,20 +105,22 @@ class Session:
         self.display = ":" + number.decode().strip()
 
     def _a11y_bus_up(self):
+        # Ask without auto-starting a second launcher through D-Bus activation.
         out = subprocess.run(
             [
                 "dbus-send",
                 "--session",
                 "--print-reply",
-                "--dest=org.a11y.Bus",
-                "/org/a11y/bus",
-                "org.a11y.Bus.GetAddress",
+                "--dest=org.freedesktop.DBus",
+                "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner",
+                "string:org.a11y.Bus",
             ],
             capture_output=True,
             text=True,
             timeout=5,
         )
-        return out.returncode == 0 and "unix:" in out.stdout
+        return out.returncode == 0 and "boolean true" in out.stdout
 
     def stop(self):
         for proc in (self._bus, self._xvfb):
@@ -140,7 +143,6 @@ class Session:
                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                 "QT_ACCESSIBILITY": "1",
                 "LANG": lang,
-                "NO_AT_BRIDGE": "0",
             }
         )
         if extra:

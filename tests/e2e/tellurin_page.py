@@ -19,6 +19,7 @@ ROW_LABELS = (
     "Target Yield (%)",
 )
 BUTTONS = ("Clear", "Detail", "Close", "Up +1", "Down -1", "Help")
+CHART = "Growth and term chart"
 MESSAGE_TITLES = ("Tellurin", "Exit", "TechInfo")
 
 # Characters type_keys() sends under a keysym name of their own.
@@ -74,18 +75,20 @@ def children(obj):
 
 
 def text_of(obj, own_name=None):
-    """What a control shows: its Text interface, else its description, else its name unless that
-    is only the control's own accessible name."""
+    """What a control shows: its Text interface, else whichever of name and description is not
+    merely the control's identifying name own_name."""
     try:
         text = obj.queryText()
         return text.getText(0, text.characterCount)
     except NotImplementedError:
         pass
-    if obj.description:
-        return obj.description
-    if own_name is not None and _norm(obj.name) == _norm(own_name):
-        return ""
-    return obj.name or ""
+    name, description = obj.name or "", obj.description or ""
+    if own_name is not None:
+        if _norm(name) == _norm(own_name):
+            return description
+        if _norm(description) == _norm(own_name):
+            return name
+    return description or name
 
 
 def extents(obj):
@@ -148,7 +151,7 @@ class TellurinPage:
         self.window = wait_for(
             self._main_frame, start_timeout, message="main window %r shown" % CAPTION
         )
-        self._controls = {}
+        self._controls = []
         wait_for(self._find_controls, start_timeout, message="the window's controls")
         self.grid = self._control("Parameters", _CONTAINER_ROLES)
         self.value_box = self._control("Theoretic Stock Value", _LABEL_ROLES)
@@ -157,6 +160,23 @@ class TellurinPage:
         self.editor = self._control("Figure", {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY})
         self.yield_list = self._control("Target Yield", _CONTAINER_ROLES)
         self._rows = None
+        missing = [
+            name
+            for name, obj in (
+                ("Parameters", self.grid),
+                ("Figure", self.editor),
+                ("Target Yield", self.yield_list),
+            )
+            if obj is None
+        ]
+        if missing:
+            raise AssertionError("the window exposes no control named %s" % ", ".join(missing))
+
+    def missing_controls(self):
+        """Expected accessible names that the window does not expose."""
+        expected = ("Parameters", "Theoretic Stock Value", "Warning", "Detail", "Figure",
+                    "Target Yield", CHART) + BUTTONS
+        return [name for name in expected if self._control(name, ()) is None]
 
     def _alive(self):
         if not self.app.running():
@@ -172,33 +192,34 @@ class TellurinPage:
         return None
 
     def _find_controls(self):
-        found = {}
+        found = []
 
         def walk(obj):
             for child in children(obj):
-                if child.name:
-                    found.setdefault((child.getRole(), child.name), child)
+                found.append((child.getRole(), child.name or "", child.description or "", child))
                 if child.getRole() not in _CONTAINER_ROLES:
                     walk(child)
 
         walk(self.window)
         self._controls = found
         # The value box is what the program fills last at start-up.
-        return any(name == "Theoretic Stock Value" for _, name in found)
+        return self._control("Theoretic Stock Value", _LABEL_ROLES) is not None
 
     def _control(self, name, roles):
-        exact = [obj for (role, n), obj in self._controls.items() if n == name and role in roles]
-        if exact:
-            return exact[0]
-        loose = [
-            obj
-            for (role, n), obj in self._controls.items()
-            if _norm(n) == _norm(name) and role in roles
-        ]
-        if loose:
-            return loose[0]
-        anyrole = [obj for (role, n), obj in self._controls.items() if _norm(n) == _norm(name)]
-        return anyrole[0] if anyrole else None
+        """The control identified by name: as its accessible name, else as its description (a
+        label may carry its text as the name), first with the expected role, then with any."""
+        tests = (
+            lambda n, d: n == name,
+            lambda n, d: d == name,
+            lambda n, d: _norm(n) == _norm(name),
+            lambda n, d: _norm(d) == _norm(name),
+        )
+        for any_role in (False, True):
+            for test in tests:
+                for role, n, d, obj in self._controls:
+                    if (any_role or role in roles) and test(n, d):
+                        return obj
+        return None
 
     def button(self, name):
         roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_BUTTON}
@@ -216,6 +237,8 @@ class TellurinPage:
         return text_of(self.value_box, "Theoretic Stock Value").strip()
 
     def warning_text(self):
+        if self.warning is None:
+            raise AssertionError("the window exposes no label named 'Warning'")
         return text_of(self.warning, "Warning")
 
     def _row_map(self):
@@ -258,7 +281,9 @@ class TellurinPage:
         return [self.cell(row) for row in range(1, 6)]
 
     def detail_shown(self):
-        return self.detail is not None and is_shown(self.detail)
+        if self.detail is None:
+            raise AssertionError("the window exposes no table named 'Detail'")
+        return is_shown(self.detail)
 
     def focused(self):
         """The focused control of the active window: the deepest focused object outside lists and
@@ -350,7 +375,7 @@ class TellurinPage:
         self.press(*[_KEYSYMS.get(ch, ch) for ch in text])
 
     def click_at(self, x, y, button=1):
-        self.session.xdotool("mousemove", "--sync", x, y, "click", button)
+        self.session.xdotool("mousemove", x, y, "click", button)
 
     def click(self, obj):
         x, y, w, h = extents(obj)
