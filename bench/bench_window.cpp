@@ -1,0 +1,116 @@
+// Latency of the window's hot paths: a key press to the updated value box, filling the grid.
+
+#include "mainwindow/morvaneform.h"
+#include "platform/grid.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace tellurin;
+
+namespace {
+
+struct Window {
+    Window() {
+        form = std::make_unique<Morvaneform>(services, kEnglish);
+        form->Load();
+        form->Activate();
+        QCoreApplication::processEvents();
+    }
+    RecordingServices services;
+    std::unique_ptr<Morvaneform> form;
+};
+
+void press(QWindow* w, Qt::Key key, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void release(QWindow* w, Qt::Key key, const QString& text) {
+    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A digit typed into the earnings row, then Backspace: every press recalculates.
+void BM_KeyPressToValue(benchmark::State& state) {
+    Window w;
+    Grid* g = w.form->Thegrid;
+    // No growth and a small yield, so that even 10,000 years stay within the float range.
+    const QString figures[] = {QStringLiteral("1"), QStringLiteral("0"),
+                               QString::number(state.range(0)), QStringLiteral("2")};
+    for (int row = 2; row <= 5; ++row)
+        g->setRow(row), g->setText(figures[row - 2]);
+    g->setRow(1);
+    w.form->Entry[0]->setFocus();
+    QWindow* win = w.form->windowHandle();
+    press(win, Qt::Key_2, QStringLiteral("2"));
+    bool digit = true;
+    for (auto _ : state) {
+        if (digit)
+            press(win, Qt::Key_3, QStringLiteral("3"));
+        else
+            press(win, Qt::Key_Backspace, QStringLiteral("\b"));
+        digit = !digit;
+        benchmark::DoNotOptimize(w.form->Valuebox->text());
+    }
+    if (w.form->Valuebox->text().isEmpty() || w.form->params.Term != float(state.range(0)) ||
+        w.form->Valuebox->text() == QLatin1String(status::kIncorrect))
+        state.SkipWithError("the key did not reach the value box");
+}
+BENCHMARK(BM_KeyPressToValue)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The whole stroke: the press recalculates, and so does the release while earnings are positive.
+void BM_KeyStroke(benchmark::State& state) {
+    Window w;
+    Grid* g = w.form->Thegrid;
+    for (auto [row, text] : {std::pair{2, "1"}, {3, "10"}, {4, "100"}, {5, "8"}})
+        g->setRow(row), g->setText(QString::fromLatin1(text));
+    g->setRow(1);
+    w.form->Entry[0]->setFocus();
+    QWindow* win = w.form->windowHandle();
+    press(win, Qt::Key_2, QStringLiteral("2"));
+    bool digit = true;
+    for (auto _ : state) {
+        const Qt::Key k = digit ? Qt::Key_3 : Qt::Key_Backspace;
+        const QString t = digit ? QStringLiteral("3") : QStringLiteral("\b");
+        press(win, k, t);
+        release(win, k, t);
+        digit = !digit;
+    }
+}
+BENCHMARK(BM_KeyStroke)->Unit(benchmark::kMicrosecond);
+
+// The detail table's size at the term cap: 10,002 rows, five columns filled through the cell API.
+void BM_GridFill(benchmark::State& state) {
+    Grid grid(2, 5, 1, 0);
+    grid.resize(330, 160);
+    grid.show();
+    for (auto _ : state) {
+        grid.setRows(2);
+        grid.setRows(10002);
+        for (int r = 1; r < 10002; ++r) {
+            grid.setRow(r);
+            for (int c = 0; c < 5; ++c) {
+                grid.setCol(c);
+                grid.setText(QString::number(r * 5 + c));
+            }
+        }
+    }
+}
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
