@@ -40,6 +40,7 @@ _CONTAINER_ROLES = {
     pyatspi.ROLE_LIST_BOX,
     pyatspi.ROLE_TREE,
 }
+_BUTTON_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON}
 _LABEL_ROLES = {pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_STATUS_BAR}
 _DIALOG_ROLES = {
     pyatspi.ROLE_DIALOG,
@@ -175,8 +176,13 @@ class TellurinPage:
     def missing_controls(self):
         """Expected accessible names that the window does not expose."""
         expected = ("Parameters", "Theoretic Stock Value", "Warning", "Detail", "Figure",
-                    "Target Yield", CHART) + BUTTONS
-        return [name for name in expected if self._control(name, ()) is None]
+                    "Target Yield", CHART)
+        missing = [name for name in expected if self._control(name, ()) is None]
+        for name in BUTTONS:
+            obj = self._control(name, _BUTTON_ROLES)
+            if obj is None or obj.getRole() not in _BUTTON_ROLES:
+                missing.append("button " + name)
+        return missing
 
     def _alive(self):
         if not self.app.running():
@@ -222,9 +228,8 @@ class TellurinPage:
         return None
 
     def button(self, name):
-        roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_BUTTON}
-        obj = self._control(name, roles)
-        if obj is None:
+        obj = self._control(name, _BUTTON_ROLES)
+        if obj is None or obj.getRole() not in _BUTTON_ROLES:
             raise AssertionError("no button named %r" % name)
         return obj
 
