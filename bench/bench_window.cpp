@@ -103,6 +103,24 @@ void BM_GridFill(benchmark::State& state) {
 }
 BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond);
 
+// The detail table at the term cap: 10,002 rows computed, written and shown.
+void BM_ShowDetailAtCap(benchmark::State& state) {
+    Window w;
+    Grid* g = w.form->Thegrid;
+    const char* figures[] = {"2", "1", "0", "10000", "2"};
+    for (int row = 1; row <= 5; ++row)
+        g->setRow(row), g->setText(QString::fromLatin1(figures[row - 1]));
+    for (auto _ : state) {
+        w.form->ShowDetail();
+        if (!w.form->Detailgrid->isVisible()) {
+            state.SkipWithError("the table was not shown");
+            break;
+        }
+    }
+    state.counters["rows"] = w.form->Detailgrid->rows();
+}
+BENCHMARK(BM_ShowDetailAtCap)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1,13 +1,117 @@
 #include "mainwindow/detailview.h"
 
 #include "mainwindow/morvaneform.h"
+#include "valuation/detail.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 
 namespace tellurin {
 
-DetailView::DetailView(Morvaneform& form) : f_(form) {}
+DetailView::DetailView(Morvaneform& form) : f_(form) {
+    Grid* table = f_.Detailgrid;
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(table, &QWidget::customContextMenuRequested, table,
+                     [this](const QPoint& pos) { contextMenu(pos); });
+}
 
 DetailView::~DetailView() = default;
 
-void DetailView::ShowDetail() {}
+void DetailView::ShowDetail() {
+    Grid* grid = f_.Thegrid;
+    grid->setRow(1);
+    grid->setCol(1);
+    if (f_.Recalculate() == QLatin1String("error")) {
+        closing();
+        return;
+    }
+    const std::optional<DetailTable> table = ComputeDetail(f_.params, f_.numbers);
+    if (!table) {
+        closing();
+        return;
+    }
+    Grid* d = f_.Detailgrid;
+    d->beginUpdate();
+    for (int c = 0; c < kDetailColumns; ++c) {
+        d->setColWidth(c, 900);
+        d->setFixedAlignment(c, 1);
+        d->setColAlignment(c, 1);
+    }
+    d->setColWidth(0, 600);
+    d->setColWidth(4, 1200);
+    // Clearing through a two-row table leaves nothing of an earlier, longer one behind.
+    d->setRows(2);
+    d->setRow(1);
+    for (int c = 0; c < kDetailColumns; ++c) {
+        d->setCol(c);
+        d->setText(QString());
+    }
+    const int rows = static_cast<int>(table->rows.size());
+    const bool sized = d->setRows(rows);
+    if (sized) {
+        for (int r = 0; r < rows; ++r) {
+            d->setRow(r);
+            for (int c = 0; c < kDetailColumns; ++c) {
+                d->setCol(c);
+                d->setText(QString::fromStdString(table->rows[static_cast<size_t>(r)][c]));
+            }
+        }
+    }
+    d->endUpdate();
+    if (!sized) {
+        closing();
+        return;
+    }
+    const int valuation = rows - 1;
+    d->show();
+    d->setSelStartCol(0);
+    d->setSelEndCol(4);
+    d->setSelStartRow(valuation);
+    d->setSelEndRow(valuation);
+    d->scrollToCell(valuation, 0);
+    closing();
+}
+
+void DetailView::closing() {
+    Grid* grid = f_.Thegrid;
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->setSelStartRow(1);
+    grid->setSelEndRow(1);
+    grid->setSelStartCol(1);
+    grid->setSelEndCol(1);
+    EditBox* entry = f_.Entry[0];
+    entry->setSelStart(0);
+    entry->setSelLength(static_cast<int>(entry->text().size()));
+    entry->setFocus();
+}
+
+QString DetailView::tableText() const {
+    const Grid* d = f_.Detailgrid;
+    QString out;
+    for (int r = 0; r < d->rows(); ++r) {
+        for (int c = 0; c < d->cols(); ++c) {
+            if (c > 0)
+                out += QLatin1Char('\t');
+            out += d->cellText(r, c);
+        }
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+void DetailView::copyTable() const {
+    QGuiApplication::clipboard()->setText(tableText());
+}
+
+void DetailView::contextMenu(const QPoint& pos) {
+    Grid* d = f_.Detailgrid;
+    QMenu menu(d);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    if (menu.exec(d->viewport()->mapToGlobal(pos)) == copy)
+        copyTable();
+    f_.Entry[0]->setFocus();
+}
 
 } // namespace tellurin

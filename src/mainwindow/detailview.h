@@ -1,6 +1,10 @@
 #pragma once
 // The year-by-year detail table shown in the main window.
 
+#include <QString>
+
+class QPoint;
+
 namespace tellurin {
 
 class Morvaneform;
@@ -11,8 +15,13 @@ public:
     ~DetailView();
 
     void ShowDetail();
+    // The whole table as tab-separated lines, exactly the texts shown.
+    QString tableText() const;
+    void copyTable() const;
 
 private:
+    void contextMenu(const QPoint& pos);
+    void closing();
     Morvaneform& f_;
 };
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -81,6 +82,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled; }
 
     void cell(int r, int c) {
+        if (g_->batching_)
+            return;
         if (r < g_->fixedRows_ || c < g_->fixedCols_) {
             if (r < g_->fixedRows_ && c >= g_->fixedCols_)
                 emit headerDataChanged(Qt::Horizontal, c - g_->fixedCols_, c - g_->fixedCols_);
@@ -92,6 +95,8 @@ public:
         emit dataChanged(i, i);
     }
     void area(int r0, int r1, int c0, int c1) {
+        if (g_->batching_)
+            return;
         r0 = std::max(r0, g_->fixedRows_) - g_->fixedRows_;
         c0 = std::max(c0, g_->fixedCols_) - g_->fixedCols_;
         r1 = std::min(r1, g_->rows() - 1) - g_->fixedRows_;
@@ -201,6 +206,8 @@ bool Grid::setSel(int which, int value) {
 }
 
 void Grid::selectionChanged(const int (&old)[4]) {
+    if (batching_)
+        return;
     model_->area(std::min(old[0], old[1]), std::max(old[0], old[1]), std::min(old[2], old[3]),
                  std::max(old[2], old[3]));
     model_->area(std::min(sel_[0], sel_[1]), std::max(sel_[0], sel_[1]), std::min(sel_[2], sel_[3]),
@@ -208,6 +215,8 @@ void Grid::selectionChanged(const int (&old)[4]) {
 }
 
 void Grid::cellChanged(int row, int col) {
+    if (batching_)
+        return;
     if (row == 0 && col == 0 && fixedRows_ > 0 && fixedCols_ > 0) {
         if (auto* corner = findChild<QAbstractButton*>())
             corner->update();
@@ -221,13 +230,31 @@ bool Grid::setRows(int rows) {
         return false;
     if (rows == this->rows())
         return true;
-    model_->beginReset();
+    if (!batching_)
+        model_->beginReset();
     cells_.resize(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols_)));
     row_ = std::min(row_, rows - 1);
     sel_[0] = std::min(sel_[0], rows - 1);
     sel_[1] = std::min(sel_[1], rows - 1);
-    model_->endReset();
+    if (!batching_)
+        model_->endReset();
     return true;
+}
+
+void Grid::beginUpdate() {
+    if (batching_)
+        return;
+    model_->beginReset();
+    batching_ = true;
+}
+
+void Grid::endUpdate() {
+    if (!batching_)
+        return;
+    batching_ = false;
+    model_->endReset();
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->update();
 }
 
 void Grid::setColWidth(int col, int twips) {
@@ -250,6 +277,8 @@ void Grid::setFixedAlignment(int col, int value) {
     if (col < 0 || col >= cols_)
         return;
     fixedAlign_[static_cast<size_t>(col)] = value;
+    if (batching_)
+        return;
     if (col < fixedCols_)
         emit model_->headerDataChanged(Qt::Vertical, 0, std::max(0, rows() - fixedRows_ - 1));
     else
@@ -283,6 +312,9 @@ void Grid::scrollToCell(int row, int col) {
 
 void Grid::onPressed(const QModelIndex& index) {
     // The pressed cell becomes current at once; the click notification follows on release.
+    // Other buttons (the context menu's) leave the current cell alone.
+    if (QGuiApplication::mouseButtons() != Qt::LeftButton)
+        return;
     pressed_ = index;
     if (!index.isValid())
         return;

@@ -64,6 +64,11 @@ public:
     int leftTwips() const;
     int widthTwips() const;
 
+    // Between these, cell changes are not announced one by one; the view is refreshed once at
+    // the end. For building large tables.
+    void beginUpdate();
+    void endUpdate();
+
     // Brings the cell into view.
     void scrollToCell(int row, int col);
 
@@ -93,6 +98,7 @@ private:
     int col_;
     int sel_[4];
     QModelIndex pressed_;
+    bool batching_ = false;
     NumberSettings numbers_;
 };
 

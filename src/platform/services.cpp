@@ -7,13 +7,26 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 namespace tellurin {
 
+namespace {
+// Without a window manager nothing hands the activation back when a box closes.
+struct ReactivateAfterwards {
+    QPointer<QWidget> window = QApplication::activeWindow();
+    ~ReactivateAfterwards() {
+        if (window && window->isVisible() && !window->isActiveWindow())
+            window->activateWindow();
+    }
+};
+} // namespace
+
 Answer QtServices::messageBox(const MessageRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    const ReactivateAfterwards reactivate;
+    QMessageBox box(reactivate.window);
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
