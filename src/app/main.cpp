@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication::setApplicationName(QStringLiteral("Tellurin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tellurin.xpm")));
     tellurin::QtServices services;
     tellurin::Morvaneform form(services, tellurin::userNumberSettings());
     tellurin::Menus menus(form);
