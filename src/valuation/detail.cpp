@@ -8,7 +8,9 @@ namespace tellurin {
 
 namespace {
 
-bool finite(double value) { return std::isfinite(value); }
+bool finite(double value) {
+    return std::isfinite(value);
+}
 
 // A divisor (1 + y)^k: finite and not zero.
 bool discountFactor(double base, double exponent, double& out) {
@@ -20,15 +22,6 @@ std::string yearText(int year) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, year);
     return std::string(buf, res.ptr);
-}
-
-// A shown two-decimal text as a count of ten-thousandths.
-bool toTenThousandths(double value, std::int64_t& out) {
-    const double scaled = value * 10000.0;
-    if (!(std::fabs(scaled) < 0x1p63))
-        return false;
-    out = std::llround(scaled);
-    return true;
 }
 
 } // namespace
@@ -57,12 +50,21 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     rows.resize(static_cast<std::size_t>(n) + 2);
     rows[0] = {"Year", "Earnings", "Dividends", "End Value", "Present value"};
 
+    // Any failing step fails the whole table, so each year's cells are filled in one pass.
     for (int k = 1; k <= n; ++k) {
-        rows[k][0] = yearText(k);
-        const double earnings = static_cast<double>(E) * std::pow(growthBase, k);
-        if (!finite(earnings))
+        const double growth = std::pow(growthBase, k);
+        const double earnings = static_cast<double>(E) * growth;
+        const double dividend = static_cast<double>(D) * growth;
+        double discount = 0;
+        if (!finite(earnings) || !finite(dividend) || !discountFactor(discountBase, k, discount))
             return std::nullopt;
+        const double present = dividend / discount;
+        if (!finite(present))
+            return std::nullopt;
+        rows[k][0] = yearText(k);
         rows[k][1] = formatStandard(earnings, ns);
+        rows[k][2] = formatStandard(dividend, ns);
+        rows[k][4] = formatStandard(present, ns);
     }
 
     // The end value rests on the last year's earnings as shown, not on the exact figure.
@@ -73,18 +75,6 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     if (!finite(endValue))
         return std::nullopt;
     rows[n][3] = formatStandard(endValue, ns);
-
-    for (int k = 1; k <= n; ++k) {
-        const double dividend = static_cast<double>(D) * std::pow(growthBase, k);
-        double discount = 0;
-        if (!finite(dividend) || !discountFactor(discountBase, k, discount))
-            return std::nullopt;
-        const double present = dividend / discount;
-        if (!finite(present))
-            return std::nullopt;
-        rows[k][2] = formatStandard(dividend, ns);
-        rows[k][4] = formatStandard(present, ns);
-    }
 
     // Discounted over the whole term, fractional or not.
     const auto shownEndValue = strictNumber(rows[n][3], ns);
@@ -97,13 +87,12 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
         return std::nullopt;
     rows[n][4] = formatStandard(lastPresent, ns);
 
-    // Fixed point, so that the sum of the two-decimal texts is exact.
+    // Ten-thousandths, read from the texts themselves: the sum of the shown figures is exact
+    // even where a double no longer holds their cents.
     std::int64_t total = 0;
     for (int k = 1; k <= n; ++k) {
-        const auto shown = strictNumber(rows[k][4], ns);
-        std::int64_t count = 0;
-        if (!shown || !toTenThousandths(*shown, count) ||
-            __builtin_add_overflow(total, count, &total))
+        const auto shown = strictFixed(rows[k][4], 4, ns);
+        if (!shown || __builtin_add_overflow(total, *shown, &total))
             return std::nullopt;
     }
     rows[n + 1] = {"", "", "", "Valuation", formatStandardFixed(total, 4, ns)};

@@ -1,5 +1,6 @@
 #include "valuation/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,9 @@ struct Decimal {
     int point = 0;
 };
 
-bool isZero(const Decimal& d) { return d.digits.empty(); }
+bool isZero(const Decimal& d) {
+    return d.digits.empty();
+}
 
 void normalise(Decimal& d) {
     std::size_t lead = d.digits.find_first_not_of('0');
@@ -39,8 +42,8 @@ void normalise(Decimal& d) {
 // The value rounded (to nearest, from its exact binary value) to `significant` digits.
 template <class F> Decimal toDecimal(F value, int significant) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                             significant - 1);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
     Decimal d;
     const char* p = buf;
     if (*p == '-') {
@@ -177,7 +180,9 @@ struct NumberParts {
     std::string exponent;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool startsWith(std::string_view text, std::size_t pos, const std::string& piece) {
     return !piece.empty() && text.substr(pos, piece.size()) == piece;
@@ -195,8 +200,8 @@ double partsValue(const NumberParts& n) {
     exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size()));
 
     const double zero = n.negative ? -0.0 : 0.0;
-    const double infinity =
-        n.negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    const double infinity = n.negative ? -std::numeric_limits<double>::infinity()
+                                       : std::numeric_limits<double>::infinity();
     if (whole.empty() && fraction.empty())
         return zero;
     // Beyond nine digits the exponent alone decides: zero or infinity.
@@ -216,9 +221,8 @@ double partsValue(const NumberParts& n) {
     double value = 0;
     auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        long order = whole.empty()
-                         ? -static_cast<long>(fraction.find_first_not_of('0'))
-                         : static_cast<long>(whole.size());
+        long order = whole.empty() ? -static_cast<long>(fraction.find_first_not_of('0'))
+                                   : static_cast<long>(whole.size());
         return order + exp > 0 ? infinity : zero;
     }
     if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size())
@@ -226,59 +230,14 @@ double partsValue(const NumberParts& n) {
     return value;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-} // namespace
-
-std::string formatStandard(float value, const NumberSettings& ns) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    return fixedText(toDecimal(value, 7), 2, ns, true);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-std::string formatStandard(double value, const NumberSettings& ns) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    return fixedText(toDecimal(value, 15), 2, ns, true);
-}
-
-std::string formatStandardFixed(std::int64_t count, int scale, const NumberSettings& ns) {
-    std::uint64_t magnitude = count < 0 ? 0 - static_cast<std::uint64_t>(count)
-                                        : static_cast<std::uint64_t>(count);
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
-    Decimal d;
-    d.negative = count < 0;
-    d.digits.assign(buf, res.ptr);
-    d.point = static_cast<int>(d.digits.size()) - scale;
-    normalise(d);
-    return fixedText(d, 2, ns, true);
-}
-
-std::string formatThousands(float value, const NumberSettings& ns) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    return fixedText(toDecimal(value, 7), 0, ns, true);
-}
-
-std::string formatGeneral(double value, const NumberSettings& ns) {
-    return generalText(value, 15, ns);
-}
-
-std::string formatGeneral(float value, const NumberSettings& ns) {
-    return generalText(value, 7, ns);
-}
-
-std::string formatPattern000x(float value, const NumberSettings& ns) {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    std::string text = fixedText(toDecimal(value, 7), 3, ns, false);
-    if (text.back() == '0')
-        text.pop_back();
-    return text;
-}
-
-std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns) {
+// The strict grammar: blanks only at the two ends; at most one sign, in front or behind; digits
+// with grouping separators after the first digit and before the decimal separator; at most one
+// decimal separator; an optional exponent (E or D, optional sign, digits).
+std::optional<NumberParts> strictParts(std::string_view text, const NumberSettings& ns) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && isBlank(text[begin]))
@@ -313,8 +272,8 @@ std::optional<double> strictNumber(std::string_view text, const NumberSettings& 
     }
     if (n.whole.empty() && n.fraction.empty())
         return std::nullopt;
-    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' ||
-                              text[pos] == 'd')) {
+    if (pos < text.size() &&
+        (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
         ++pos;
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
             n.exponentNegative = text[pos] == '-';
@@ -331,10 +290,106 @@ std::optional<double> strictNumber(std::string_view text, const NumberSettings& 
     }
     if (pos != text.size())
         return std::nullopt;
-    double value = partsValue(n);
+    return n;
+}
+
+} // namespace
+
+std::string formatStandard(float value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    return fixedText(toDecimal(value, 7), 2, ns, true);
+}
+
+std::string formatStandard(double value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    return fixedText(toDecimal(value, 15), 2, ns, true);
+}
+
+std::string formatStandardFixed(std::int64_t count, int scale, const NumberSettings& ns) {
+    std::uint64_t magnitude =
+        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+    Decimal d;
+    d.negative = count < 0;
+    d.digits.assign(buf, res.ptr);
+    d.point = static_cast<int>(d.digits.size()) - scale;
+    normalise(d);
+    return fixedText(d, 2, ns, true);
+}
+
+std::string formatThousands(float value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    return fixedText(toDecimal(value, 7), 0, ns, true);
+}
+
+std::string formatGeneral(double value, const NumberSettings& ns) {
+    return generalText(value, 15, ns);
+}
+
+std::string formatGeneral(float value, const NumberSettings& ns) {
+    return generalText(value, 7, ns);
+}
+
+std::string formatPattern000x(float value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    std::string text = fixedText(toDecimal(value, 7), 3, ns, false);
+    if (text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns) {
+    const auto parts = strictParts(text, ns);
+    if (!parts)
+        return std::nullopt;
+    const double value = partsValue(*parts);
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<std::int64_t> strictFixed(std::string_view text, int scale,
+                                        const NumberSettings& ns) {
+    const auto parts = strictParts(text, ns);
+    if (!parts)
+        return std::nullopt;
+    // The digits as a Decimal, then rounded at the scale like any shown figure.
+    Decimal d;
+    d.negative = parts->negative;
+    d.digits = parts->whole + parts->fraction;
+    long exponent = 0;
+    std::string expDigits = parts->exponent;
+    expDigits.erase(0, std::min(expDigits.find_first_not_of('0'), expDigits.size()));
+    if (expDigits.size() > 6) {
+        if (!parts->exponentNegative && d.digits.find_first_not_of('0') != std::string::npos)
+            return std::nullopt;
+        return 0;
+    }
+    std::from_chars(expDigits.data(), expDigits.data() + expDigits.size(), exponent);
+    d.point =
+        static_cast<int>(parts->whole.size() + (parts->exponentNegative ? -exponent : exponent));
+    normalise(d);
+    roundTo(d, scale);
+    if (isZero(d))
+        return 0;
+    const long places = static_cast<long>(d.point) + scale; // digits of the count
+    if (places > 19)
+        return std::nullopt;
+    std::string count = d.digits;
+    count.append(static_cast<std::size_t>(places) - count.size(), '0');
+    std::uint64_t magnitude = 0;
+    auto res = std::from_chars(count.data(), count.data() + count.size(), magnitude);
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (d.negative ? 1 : 0);
+    if (res.ec != std::errc() || magnitude > limit)
+        return std::nullopt;
+    return d.negative ? static_cast<std::int64_t>(0 - magnitude)
+                      : static_cast<std::int64_t>(magnitude);
 }
 
 double readCell(std::string_view text, const NumberSettings& ns) {
