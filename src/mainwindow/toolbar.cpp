@@ -1,23 +1,203 @@
 #include "mainwindow/toolbar.h"
 
 #include "mainwindow/morvaneform.h"
+#include "platform/style.h"
 #include "platform/twips.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <cmath>
+#include <utility>
 
 namespace tellurin {
 
+const Toolbar::ButtonKind Toolbar::kKinds[kButtons] = {
+    {0, "Clear", "clear", 4500, &Toolbar::ClearAll},
+    {1, "Detail", "detail", 4860, &Toolbar::detailAction},
+    {2, "Close", "close", 5220, &Toolbar::closeAction},
+    {3, "Up +1", "up", 5700, &Toolbar::upAction},
+    {4, "Down -1", "down", 6060, &Toolbar::downAction},
+    {5, "Help", "help", 6540, &Toolbar::helpAction},
+};
+
+namespace {
+constexpr int kTop = 30;
+constexpr int kWidth = 360;
+constexpr int kHeight = 330;
+
+int leftOf(const QWidget* w) {
+    return twips::fromPixels(w->x());
+}
+int widthOf(const QWidget* w) {
+    return twips::fromPixels(w->width());
+}
+void setLeft(QWidget* w, int twipsLeft) {
+    w->move(twips::toPixels(twipsLeft), w->y());
+}
+
+QPixmap picture(const char* name, const char* look) {
+    return QPixmap(
+        QStringLiteral(":/toolbar/%1_%2.xpm").arg(QLatin1String(name), QLatin1String(look)));
+}
+} // namespace
+
 Toolbar::Toolbar(Morvaneform& form) : f_(form) {
+    for (const ButtonKind& kind : kKinds) {
+        const int k = kind.index;
+        const QPixmap raised = picture(kind.picture, "up");
+        const QPixmap pressed = picture(kind.picture, "down");
+
+        // The stores only keep pictures; hidden, they get no mouse input.
+        const std::pair<int, QPixmap> stores[] = {{k + kRaised, raised}, {k + kPressed, pressed}};
+        for (const auto& [index, pix] : stores) {
+            auto* store = new ImageButton(f_.client);
+            store->setGeometry(twips::rect(kind.designLeft, kTop, kWidth, kHeight));
+            store->setPicture(pix);
+            store->hide();
+            Thebutton[index] = store;
+        }
+
+        auto* b = new ImageButton(f_.client);
+        b->setGeometry(twips::rect(kind.designLeft, kTop, kWidth, kHeight));
+        b->setPicture(raised);
+        b->setAccessibleName(QString::fromLatin1(kind.tooltip));
+        b->setObjectName(QString::fromLatin1(kind.picture));
+        Thebutton[k] = b;
+        connect(b, &ImageButton::mouseMove, this, [this, k] { tooltipOver(k); });
+        connect(b, &ImageButton::mouseDown, this, [this, k] { press(k); });
+        connect(b, &ImageButton::mouseUp, this, [this, k] { release(k); });
+    }
+
+    // Transparent: only the text is drawn, over the window's background.
     Yellowbox = new QLabel(f_.client);
     Yellowbox->setGeometry(twips::rect(4500, 390, 1635, 225));
+    Yellowbox->setAutoFillBackground(false);
+    Yellowbox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    style::setForeground(Yellowbox, f_.palette().color(QPalette::WindowText));
+    Yellowbox->setAccessibleDescription(QStringLiteral("Tooltip"));
+    Yellowbox->setMouseTracking(true);
+    Yellowbox->installEventFilter(this);
 }
 
 Toolbar::~Toolbar() = default;
 
-void Toolbar::ArrangeToolbar() {}
+void Toolbar::ArrangeToolbar() {
+    ImageButton* const* b = Thebutton.data();
+    setLeft(b[1], leftOf(b[0]) + widthOf(b[0]));
+    setLeft(b[2], leftOf(b[1]) + widthOf(b[1]));
+    setLeft(b[4], leftOf(b[3]) + widthOf(b[3]));
+    setLeft(b[5], f_.Thegrid->leftTwips() + f_.Thegrid->widthTwips() - widthOf(b[5]));
+}
 
-void Toolbar::ClearAll() {}
+void Toolbar::ClearAll() {
+    f_.Detailgrid->hide();
+    if (f_.yieldtodividends)
+        f_.yieldtodividends->setEnabled(true);
+    // Runs the editor's change handling, which may recalculate; the steps below undo all of it.
+    f_.Entry[0]->setText(QString());
+    ParameterSet& p = f_.params;
+    p.TheoreticValue = 0;
+    p.Yield = 0;
+    p.Term = 0;
+    p.Earnings = 0;
+    p.Growth = 0;
+    p.Dividends = 0;
+    f_.Valuebox->setText(QString());
+    Grid* g = f_.Thegrid;
+    g->setCol(1);
+    for (int row = figure::Earnings; row <= figure::Yield; ++row) {
+        g->setRow(row);
+        g->setText(QString());
+    }
+    f_.Yieldlist->setListIndex(-1);
+    g->setCol(1);
+    g->setRow(1);
+    g->setSelStartRow(1);
+    g->setSelEndRow(1);
+    g->setSelStartCol(1);
+    g->setSelEndCol(1);
+    f_.Entry[0]->setFocus();
+}
 
 void Toolbar::backgroundMouseMove() {
     Yellowbox->setText(QString());
+}
+
+bool Toolbar::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Yellowbox && e->type() == QEvent::MouseMove) {
+        Yellowbox->setText(QString());
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void Toolbar::tooltipOver(int k) {
+    const QString text = QString::fromLatin1(kKinds[k].tooltip);
+    // Moves within one button redraw nothing.
+    if (Yellowbox->text() == text)
+        return;
+    Yellowbox->setText(text);
+    const int width = twips::fromPixels(QFontMetrics(f_.font()).horizontalAdvance(text)) + 84;
+    Yellowbox->setGeometry(Thebutton[k]->x(), Yellowbox->y(), twips::toPixels(width),
+                           Yellowbox->height());
+}
+
+void Toolbar::press(int k) {
+    Thebutton[k]->setPicture(Thebutton[k + kPressed]->picture());
+}
+
+void Toolbar::release(int k) {
+    Thebutton[k]->setPicture(Thebutton[k + kRaised]->picture());
+    // The raised picture is painted before the action runs.
+    f_.services.processEvents();
+    (this->*kKinds[k].action)();
+}
+
+void Toolbar::detailAction() {
+    if (f_.Detailgrid->isVisible())
+        f_.Detailgrid->hide();
+    else
+        f_.ShowDetail();
+}
+
+void Toolbar::closeAction() {
+    const Answer answer =
+        f_.services.messageBox({QStringLiteral("Are you sure you want to exit the system?"),
+                                QStringLiteral("Exit"), Buttons::YesNoCancel, Icon::Question});
+    if (answer == Answer::Yes)
+        f_.services.endProgram();
+}
+
+void Toolbar::writeNumber(double value) {
+    if (std::isfinite(value))
+        f_.Thegrid->setNumber(value);
+}
+
+void Toolbar::upAction() {
+    const double v = readCell(f_.Thegrid->text().toStdString(), f_.numbers);
+    writeNumber(v + 1);
+    f_.Recalculate();
+}
+
+void Toolbar::downAction() {
+    Grid* g = f_.Thegrid;
+    const double v = readCell(g->text().toStdString(), f_.numbers);
+    // Earnings and growth may go below zero; the other figures stop at it.
+    if (g->row() == figure::Earnings || g->row() == figure::Growth)
+        writeNumber(v - 1);
+    else if (v >= 1)
+        writeNumber(v - 1);
+    else
+        f_.services.beep();
+    const std::optional<double> now = strictNumber(g->text().toStdString(), f_.numbers);
+    if (!now || *now < 0)
+        f_.services.beep();
+    f_.Recalculate();
+}
+
+void Toolbar::helpAction() {
+    f_.services.postKey(Qt::Key_F1);
 }
 
 } // namespace tellurin
