@@ -5,6 +5,7 @@
 #include "platform/services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWindow>
 #include <benchmark/benchmark.h>
@@ -120,6 +121,25 @@ void BM_ShowDetailAtCap(benchmark::State& state) {
     state.counters["rows"] = w.form->Detailgrid->rows();
 }
 BENCHMARK(BM_ShowDetailAtCap)->Unit(benchmark::kMillisecond);
+
+// Pasting a megabyte into the editor (Shift+Insert) up to the "Invalid entry" answer.
+void BM_PasteMegabyte(benchmark::State& state) {
+    Window w;
+    w.form->Entry[0]->setFocus();
+    const QString clip(1 << 20, state.range(0) ? QLatin1Char('7') : QLatin1Char('x'));
+    QGuiApplication::clipboard()->setText(clip);
+    QWindow* win = w.form->windowHandle();
+    for (auto _ : state) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(win, &e);
+        state.PauseTiming();
+        w.form->Entry[0]->setText(QString());
+        state.ResumeTiming();
+    }
+    if (w.services.messages.empty())
+        state.SkipWithError("the paste was not refused");
+}
+BENCHMARK(BM_PasteMegabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "platform/style.h"
 #include "platform/twips.h"
 
+#include <limits>
+
 namespace tellurin {
 
 ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
@@ -11,6 +13,8 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     entry->setGeometry(twips::rect(10500, 2820, 1212, 360));
     style::setBackground(entry, style::fromBgr(0x0080FFFF));
     entry->setAccessibleName(QStringLiteral("Figure"));
+    // No length limit of its own: what is too long to be a number is refused as one.
+    entry->setMaxLength(std::numeric_limits<int>::max());
     entry->onKeyDown = [this](int& code) { keyDown(code); };
     entry->onKeyPress = [this](int& code) { keyPress(code); };
     entry->onKeyUp = [this] { keyUp(); };

@@ -1,12 +1,28 @@
 #include "platform/editbox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
 namespace tellurin {
 
+namespace {
+// The box is never seen, but a line edit lays its whole text out at every change: beyond this
+// length (far beyond any number) it keeps its text without showing it.
+constexpr qsizetype kLongText = 1000;
+} // namespace
+
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& t) { fitDisplay(t.size()); });
     connect(this, &QLineEdit::textChanged, this, &EditBox::change);
+}
+
+void EditBox::fitDisplay(qsizetype length) {
+    const EchoMode wanted = length > kLongText ? NoEcho : Normal;
+    if (echoMode() != wanted)
+        setEchoMode(wanted);
 }
 
 int EditBox::selStart() const {
@@ -140,6 +156,10 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
             QLineEdit::keyPressEvent(&plain);
             return;
         }
+        if (e->matches(QKeySequence::Paste)) {
+            pasteText();
+            return;
+        }
         QLineEdit::keyPressEvent(e);
         return;
     }
@@ -165,6 +185,21 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
     }
     const char32_t c = static_cast<char32_t>(charCode);
     insert(QString::fromUcs4(&c, 1));
+}
+
+void EditBox::pasteText() {
+    // One replacement of the selection instead of the line edit's own insert, which records an
+    // undo step for every character and takes seconds over a long text.
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty())
+        return;
+    const QString old = text();
+    const int start = selStart();
+    const int end = start + selLength();
+    const QString updated = old.left(start) + clip + old.mid(end);
+    fitDisplay(updated.size());
+    setText(updated);
+    setCursorPosition(start + static_cast<int>(clip.size()));
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* e) {

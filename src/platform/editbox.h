@@ -55,6 +55,10 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void pasteText();
+    void fitDisplay(qsizetype length);
 };
 
 } // namespace tellurin
