@@ -1,11 +1,6 @@
 #include "valuation/engine.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace tellurin {
 
@@ -29,17 +24,10 @@ bool power(double base, double exponent, double& out) {
     return std::isfinite(out);
 }
 
-// Long terms share their years among up to kMaxThreads threads, at least kYearsPerThread years
-// each: the powers are nearly all of the work, and starting a thread costs far less than a
-// thousand of them.
-constexpr int kYearsPerThread = 1000;
-constexpr int kMaxThreads = 4;
-
-// Each year's discounted dividend D_k / (1 + y)^k for the years first..last, into share[k - 1];
-// false when a step of one of these years has no finite result.
-bool discountedDividends(float dividends, double growthBase, double discountBase, int first,
-                         int last, double* share) {
-    for (int k = first; k <= last; ++k) {
+// The dividends of years 1..years, each discounted, summed from year 1 upwards with the sum
+// rounded to a float every year.
+bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
+    for (int k = 1; k <= years; ++k) {
         const double growth = std::pow(growthBase, k);
         const double discount = std::pow(discountBase, k);
         float dividend = 0;
@@ -47,43 +35,7 @@ bool discountedDividends(float dividends, double growthBase, double discountBase
             return false;
         if (!std::isfinite(discount) || discount == 0.0)
             return false;
-        share[k - 1] = static_cast<double>(dividend) / discount;
-    }
-    return true;
-}
-
-// The sum itself runs from year 1 upwards, rounded every year. Every failing year gives the
-// same outcome, so the years' terms may be computed in any order.
-bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
-    std::vector<double> terms(static_cast<std::size_t>(years));
-    static const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int parts = std::clamp(years / kYearsPerThread, 1, std::clamp(cores, 1, kMaxThreads));
-    std::array<bool, kMaxThreads> done{};
-    std::array<std::thread, kMaxThreads - 1> helpers;
-    auto run = [&](int part) {
-        const int first = years / parts * part + 1;
-        const int last = part == parts - 1 ? years : years / parts * (part + 1);
-        done[part] =
-            discountedDividends(dividends, growthBase, discountBase, first, last, terms.data());
-    };
-    for (int part = 0; part < parts - 1; ++part) {
-        try {
-            helpers[part] = std::thread(run, part);
-        } catch (const std::system_error&) {
-            run(part); // no thread to spare: this one does the part itself
-        }
-    }
-    run(parts - 1);
-    for (std::thread& helper : helpers) {
-        if (helper.joinable())
-            helper.join();
-    }
-    for (int part = 0; part < parts; ++part) {
-        if (!done[part])
-            return false;
-    }
-    for (double term : terms) {
-        if (!toFloat(static_cast<double>(sum) + term, sum))
+        if (!toFloat(static_cast<double>(sum) + static_cast<double>(dividend) / discount, sum))
             return false;
     }
     return true;
