@@ -341,6 +341,8 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         QPainter painter(corner);
         QStyleOptionHeader opt;
         opt.initFrom(corner);
+        // The corner button is disabled so that it selects nothing; its heading is not.
+        opt.palette.setCurrentColorGroup(QPalette::Active);
         opt.rect = corner->rect();
         opt.position = QStyleOptionHeader::OnlyOneSection;
         opt.text = cells_[0][0];
