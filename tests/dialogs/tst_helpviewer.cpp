@@ -1,0 +1,243 @@
+// The help window: the help file at its contents, links inside it only, nothing fetched.
+
+#include "mainwindow/placement.h"
+#include "platform/helpviewer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace tellurin;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+// A document long enough to scroll, with its links at the top and the target at the bottom.
+QByteArray longDocument(const QStringList& hrefs) {
+    QByteArray html = "<html><head><title>Probe Help</title></head><body><h1>Top</h1><p>";
+    for (const QString& href : hrefs)
+        html += "<a href=\"" + href.toUtf8() + "\">link " + href.toUtf8() + "</a><br>";
+    html += "</p>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>filler " + QByteArray::number(i) + "</p>";
+    html += "<h2><a name=\"far\"></a>Far away</h2><p>the end</p></body></html>";
+    return html;
+}
+
+// Where the link to href is drawn, in the viewport's coordinates.
+QPoint linkPoint(HelpBrowser* b, const QString& href) {
+    QTextDocument* doc = b->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.charFormat().isAnchor() && fr.charFormat().anchorHref() == href) {
+                QTextCursor c(doc);
+                c.setPosition(fr.position() + fr.length() / 2);
+                const QRect r = b->cursorRect(c);
+                return {r.center().x() + 1, r.center().y()};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void showsTheFileAtItsTop();
+    void titleFallsBackToTheProgramsName();
+    void unreadable_data();
+    void unreadable();
+    void failureReplacesEarlierContent();
+    void links_data();
+    void links();
+    void referencedFilesAreNotRead();
+    void declaredEncodingIsHonoured();
+    void buildTreeHelpFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString path(const QString& name) const { return dir_->filePath(name); }
+};
+
+void TestHelpViewer::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestHelpViewer::showsTheFileAtItsTop() {
+    writeFile(path("help.hlp"), longDocument({"#far"}));
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QVERIFY(v.isVisible());
+    QCOMPARE(v.windowTitle(), QStringLiteral("Probe Help"));
+    QVERIFY(v.browser()->toPlainText().contains(QStringLiteral("Far away")));
+    QScrollBar* bar = v.browser()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->minimum());
+    // The next opening starts at the contents again, from a fresh reading of the file.
+    bar->setValue(bar->maximum());
+    writeFile(path("help.hlp"), longDocument({"#far"}).replace("Far away", "Changed"));
+    v.open(path("help.hlp"));
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(v.browser()->toPlainText().contains(QStringLiteral("Changed")));
+}
+
+void TestHelpViewer::titleFallsBackToTheProgramsName() {
+    writeFile(path("help.hlp"), "<html><body><p>No title here</p></body></html>");
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
+    QCOMPARE(v.browser()->toPlainText(), QStringLiteral("No title here"));
+}
+
+void TestHelpViewer::unreadable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("missing") << "absent.hlp" << false;
+    QTest::newRow("directory") << "folder.hlp" << false;
+    // A pipe would block a reader that opened it.
+    QTest::newRow("pipe") << "pipe.hlp" << false;
+    QTest::newRow("beyond 4 MB") << "huge.hlp" << true;
+    QTest::newRow("empty path") << "" << false;
+}
+
+void TestHelpViewer::unreadable() {
+    QFETCH(QString, name);
+    QFETCH(bool, tooLarge);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder.hlp")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.hlp")).constData(), 0600), 0);
+    {
+        QFile huge(path("huge.hlp"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(HelpViewer::kMaxBytes + 1));
+    }
+    const QString file = name.isEmpty() ? QString() : path(name);
+
+    HelpViewer v;
+    v.open(file);
+    QVERIFY(v.isVisible());
+    QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
+    const QString expected = tooLarge ? QStringLiteral("The help file %1 is too large to be shown.")
+                                      : QStringLiteral("The help file %1 could not be read.");
+    QCOMPARE(v.browser()->toPlainText(), expected.arg(QDir::toNativeSeparators(file)));
+}
+
+void TestHelpViewer::failureReplacesEarlierContent() {
+    writeFile(path("help.hlp"), longDocument({}));
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    v.open(path("gone.hlp"));
+    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("filler")));
+    QVERIFY(v.browser()->toPlainText().contains(path("gone.hlp")));
+    QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
+}
+
+void TestHelpViewer::links_data() {
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("anchor in the document") << "#far" << true;
+    QTest::newRow("another file") << "other.hlp" << false;
+    QTest::newRow("another file's anchor") << "other.hlp#far" << false;
+    QTest::newRow("the file by name") << "help.hlp#far" << false;
+    QTest::newRow("file url") << "file:///etc/hostname" << false;
+    QTest::newRow("web address") << "http://example.com/#far" << false;
+    QTest::newRow("mail") << "mailto:someone@example.com" << false;
+}
+
+void TestHelpViewer::links() {
+    QFETCH(QString, href);
+    QFETCH(bool, scrolls);
+    writeFile(path("help.hlp"), longDocument({href}));
+    writeFile(path("other.hlp"),
+              "<html><head><title>Other</title></head><body>OTHER</body></html>");
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    HelpBrowser* b = v.browser();
+    const QString before = b->toPlainText();
+    const QPoint at = linkPoint(b, href);
+    QVERIFY(at.x() >= 0);
+    QCOMPARE(b->anchorAt(at), href);
+
+    QSignalSpy clicked(b, &QTextBrowser::anchorClicked);
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(clicked.count(), 1);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(b->toPlainText(), before);
+    QCOMPARE(v.windowTitle(), QStringLiteral("Probe Help"));
+    QVERIFY(b->source().isEmpty());
+    QCOMPARE(b->verticalScrollBar()->value() > 0, scrolls);
+    if (scrolls) {
+        // The target heading stands in the visible part now.
+        QTextCursor c = b->document()->find(QStringLiteral("Far away"));
+        QVERIFY(!c.isNull());
+        QVERIFY(b->viewport()->rect().intersects(b->cursorRect(c)));
+    }
+}
+
+void TestHelpViewer::referencedFilesAreNotRead() {
+    QImage big(400, 400, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(path("big.png")));
+    writeFile(path("huge.css"), "p { font-size: 200pt; }");
+    writeFile(path("help.hlp"),
+              ("<html><head><link rel=\"stylesheet\" href=\"" + path("huge.css") +
+               "\"><link rel=\"stylesheet\" href=\"huge.css\"></head><body><p>x<img src=\"" +
+               path("big.png") + "\"><img src=\"file://" + path("big.png") +
+               "\"><img src=\"big.png\"></p></body></html>")
+                  .toUtf8());
+    HelpViewer v;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    v.open(path("help.hlp"));
+    v.browser()->viewport()->repaint();
+    QDir::setCurrent(cwd);
+    // Neither a picture nor a 200-point style sheet made it into the layout.
+    QVERIFY2(v.browser()->document()->size().height() < 100,
+             qPrintable(QString::number(v.browser()->document()->size().height())));
+}
+
+void TestHelpViewer::declaredEncodingIsHonoured() {
+    writeFile(path("help.hlp"), "<html><head><meta http-equiv=\"Content-Type\" "
+                                "content=\"text/html; charset=iso-8859-1\"></head>"
+                                "<body>caf\xe9</body></html>");
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QCOMPARE(v.browser()->toPlainText(), QStringLiteral("caf\u00e9"));
+}
+
+void TestHelpViewer::buildTreeHelpFile() {
+    // The program stands in the build folder, one above the tests.
+    const QString program =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tellurin"));
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("the program is not built next to the tests");
+    const QString help = placement::helpFilePath(program, QLatin1Char('/'));
+    QCOMPARE(help, QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/../tellurin.hlp")));
+    QVERIFY2(QFileInfo(help).isFile(), qPrintable(help));
+    HelpViewer v;
+    v.open(help);
+    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("could not be read")));
+    QVERIFY(!v.browser()->toPlainText().trimmed().isEmpty());
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"
