@@ -1,8 +1,14 @@
 #include "dialogs/menus.h"
 
+#include "dialogs/conversionform.h"
 #include "mainwindow/morvaneform.h"
+#include "platform/helpviewer.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace tellurin {
 
@@ -16,6 +22,105 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     Helpmenu = bar->addMenu(QStringLiteral("&Help"));
     helpsubmenu = Helpmenu->addAction(QStringLiteral("Online &Help"));
     mnuTechInfo = Helpmenu->addAction(QStringLiteral("&TechInfo"));
+
+    connect(mnuExitsub, &QAction::triggered, this, &Menus::mnuExitsub_Click);
+    connect(conversionsmenu, &QMenu::aboutToShow, this, &Menus::conversionsmenu_Click);
+    connect(f_.PEtoearnings, &QAction::triggered, this, &Menus::PEtoearnings_Click);
+    connect(f_.yieldtodividends, &QAction::triggered, this, &Menus::yieldtodividends_Click);
+    connect(helpsubmenu, &QAction::triggered, this, &Menus::helpsubmenu_Click);
+    connect(mnuTechInfo, &QAction::triggered, this, &Menus::mnuTechInfo_Click);
+
+    // The items carry their shortcuts so that the menu shows them, but a disabled action ignores
+    // its shortcut, and the rule must run before the key acts. So the keys belong to shortcuts
+    // of the window; the items' own are confined to the menu bar's focus, and should they ever
+    // fire there they take the same way.
+    const QKeySequence ctrlE(Qt::CTRL | Qt::Key_E);
+    const QKeySequence ctrlD(Qt::CTRL | Qt::Key_D);
+    for (QAction* item : {f_.PEtoearnings, f_.yieldtodividends}) {
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->installEventFilter(this);
+    }
+    f_.PEtoearnings->setShortcut(ctrlE);
+    f_.yieldtodividends->setShortcut(ctrlD);
+
+    peShortcut = new QShortcut(ctrlE, &f_);
+    dividendsShortcut = new QShortcut(ctrlD, &f_);
+    helpShortcut = new QShortcut(QKeySequence(Qt::Key_F1), &f_);
+    for (QShortcut* s : {peShortcut, dividendsShortcut, helpShortcut}) {
+        s->setContext(Qt::WindowShortcut);
+        s->setAutoRepeat(false);
+    }
+    connect(peShortcut, &QShortcut::activated, this, [this] { convertShortcut(f_.PEtoearnings); });
+    connect(peShortcut, &QShortcut::activatedAmbiguously, this,
+            [this] { convertShortcut(f_.PEtoearnings); });
+    connect(dividendsShortcut, &QShortcut::activated, this,
+            [this] { convertShortcut(f_.yieldtodividends); });
+    connect(dividendsShortcut, &QShortcut::activatedAmbiguously, this,
+            [this] { convertShortcut(f_.yieldtodividends); });
+    connect(helpShortcut, &QShortcut::activated, this, &Menus::showHelp);
+}
+
+Menus::~Menus() = default;
+
+void Menus::mnuExitsub_Click() {
+    f_.services.endProgram();
+}
+
+void Menus::conversionsmenu_Click() {
+    f_.PEtoearnings->setEnabled(false);
+    f_.yieldtodividends->setEnabled(false);
+    const int row = f_.Thegrid->row();
+    if (row == figure::Earnings)
+        f_.PEtoearnings->setEnabled(true);
+    else if (row == figure::Dividends)
+        f_.yieldtodividends->setEnabled(true);
+}
+
+void Menus::PEtoearnings_Click() {
+    ShowConversions(f_, conversion::kPeRatio);
+}
+
+void Menus::yieldtodividends_Click() {
+    ShowConversions(f_, conversion::kDividendYield);
+}
+
+void Menus::helpsubmenu_Click() {
+    f_.services.postKey(Qt::Key_F1);
+}
+
+void Menus::mnuTechInfo_Click() {
+    f_.services.messageBox(
+        {QStringLiteral("Application: ") + f_.AppTitle + QStringLiteral(" ") + f_.AppDate,
+         QStringLiteral("TechInfo"), Buttons::Ok, Icon::Information});
+}
+
+void Menus::showHelp() {
+    if (!help_)
+        help_ = std::make_unique<HelpViewer>();
+    help_->open(f_.helpFile);
+}
+
+void Menus::convertShortcut(QAction* item) {
+    // Keys pressed while a menu is open reach the menu, not the window; should one get here,
+    // the menu goes first.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    conversionsmenu_Click();
+    if (!item->isEnabled())
+        return;
+    if (item == f_.PEtoearnings)
+        PEtoearnings_Click();
+    else
+        yieldtodividends_Click();
+}
+
+bool Menus::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Shortcut &&
+        (watched == f_.PEtoearnings || watched == f_.yieldtodividends)) {
+        convertShortcut(static_cast<QAction*>(watched));
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 } // namespace tellurin

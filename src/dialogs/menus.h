@@ -1,19 +1,23 @@
 #pragma once
-// The main window's menu bar and its commands.
+// The main window's menu bar and its commands, the Convert shortcuts and F1 help.
 
 #include <QObject>
+#include <memory>
 
 class QMenu;
 class QAction;
+class QShortcut;
 
 namespace tellurin {
 
 class Morvaneform;
+class HelpViewer;
 
 class Menus : public QObject {
     Q_OBJECT
 public:
     explicit Menus(Morvaneform& form);
+    ~Menus() override;
 
     QMenu* mnuExit = nullptr;
     QAction* mnuExitsub = nullptr;
@@ -22,8 +26,33 @@ public:
     QAction* helpsubmenu = nullptr;
     QAction* mnuTechInfo = nullptr;
 
+    // Ctrl+E, Ctrl+D and F1 of the main window.
+    QShortcut* peShortcut = nullptr;
+    QShortcut* dividendsShortcut = nullptr;
+    QShortcut* helpShortcut = nullptr;
+
+    void mnuExitsub_Click();
+    // The enabling rule: only the conversion whose result belongs to the current row.
+    void conversionsmenu_Click();
+    void PEtoearnings_Click();
+    void yieldtodividends_Click();
+    void helpsubmenu_Click();
+    void mnuTechInfo_Click();
+    // F1: the help file at its contents.
+    void showHelp();
+
+    // Null until the first F1.
+    HelpViewer* helpViewer() const { return help_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // A Convert shortcut acts exactly when the opened menu would offer its item.
+    void convertShortcut(QAction* item);
+
     Morvaneform& f_;
+    std::unique_ptr<HelpViewer> help_;
 };
 
 } // namespace tellurin

@@ -1,0 +1,208 @@
+#include "dialogs/conversionform.h"
+
+#include "mainwindow/morvaneform.h"
+#include "platform/style.h"
+#include "platform/twips.h"
+#include "valuation/engine.h"
+#include "valuation/numbers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+
+namespace tellurin {
+
+QString ConversionKind;
+
+namespace {
+constexpr int kLeft = 3945;
+constexpr int kTop = 1680;
+constexpr int kWidth = 4545;
+constexpr int kHeight = 2115;
+
+bool isEnter(const QKeyEvent* e) {
+    const bool enterKey = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // Ctrl+Enter types a line feed, not an Enter.
+    return enterKey && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+} // namespace
+
+Conversionform::Conversionform(Morvaneform& form)
+    : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      f_(form) {
+    setObjectName(QStringLiteral("Conversionform"));
+    setWindowTitle(QStringLiteral("Conversions"));
+    setModal(true);
+    setFont(style::sans(8.25, true));
+    style::setBackground(this, QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+    move(twips::toPixels(kLeft), twips::toPixels(kTop));
+    setFixedSize(twips::toPixels(kWidth), twips::toPixels(kHeight));
+
+    const QColor windowText = QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
+    const QColor white = style::fromBgr(0x00FFFFFF);
+
+    Conversionlabel[0] = new QLabel(QStringLiteral("Conversionlabel"), this);
+    Conversionlabel[0]->setGeometry(twips::rect(480, 240, 1752, 252));
+    Conversionbox[0] = new QLineEdit(this);
+    Conversionbox[0]->setGeometry(twips::rect(480, 480, 1575, 315));
+    Conversionlabel[1] = new QLabel(QStringLiteral("Stock Price"), this);
+    Conversionlabel[1]->setGeometry(twips::rect(480, 1020, 1035, 255));
+    Conversionbox[1] = new QLineEdit(this);
+    Conversionbox[1]->setGeometry(twips::rect(480, 1260, 1575, 315));
+    for (int i = 0; i < 2; ++i) {
+        style::setForeground(Conversionlabel[i], windowText);
+        // Each label names its box for a screen reader.
+        Conversionlabel[i]->setBuddy(Conversionbox[i]);
+        Conversionbox[i]->setObjectName(QStringLiteral("Conversionbox%1").arg(i));
+        Conversionbox[i]->setMaxLength(std::numeric_limits<int>::max());
+        style::setBackground(Conversionbox[i], white);
+        Conversionbox[i]->installEventFilter(this);
+    }
+
+    Thebutton[0] = new QPushButton(QStringLiteral("&OK"), this);
+    Thebutton[0]->setGeometry(twips::rect(3120, 720, 915, 435));
+    Thebutton[1] = new QPushButton(QStringLiteral("&Close"), this);
+    Thebutton[1]->setGeometry(twips::rect(3120, 1200, 915, 435));
+    for (int i = 0; i < 2; ++i) {
+        Thebutton[i]->setObjectName(QStringLiteral("Thebutton%1").arg(i));
+        Thebutton[i]->setAutoDefault(false);
+        Thebutton[i]->setDefault(false);
+        connect(Thebutton[i], &QPushButton::clicked, this, [this, i] { Thebutton_Click(i); });
+    }
+
+    // The price is asked first: price box, upper box, OK, Close.
+    setTabOrder(Conversionbox[1], Conversionbox[0]);
+    setTabOrder(Conversionbox[0], Thebutton[0]);
+    setTabOrder(Thebutton[0], Thebutton[1]);
+}
+
+void Conversionform::Activate() {
+    Conversionlabel[0]->setText(ConversionKind);
+    Conversionbox[0]->setFocus();
+}
+
+void Conversionform::Thebutton_Click(int index) {
+    if (index == 0)
+        ok();
+    else
+        unload();
+}
+
+void Conversionform::ok() {
+    const QString caption = Conversionlabel[0]->text();
+    const bool pe = caption == conversion::kPeRatio;
+    if (pe || caption == conversion::kDividendYield) {
+        // The first step that fails ends the handling; everything before any change.
+        const auto upper = strictNumber(Conversionbox[0]->text().toStdString(), f_.numbers);
+        if (!upper)
+            return;
+        const auto price = strictNumber(Conversionbox[1]->text().toStdString(), f_.numbers);
+        if (!price)
+            return;
+        double result = 0;
+        if (pe) {
+            if (*upper == 0)
+                return;
+            result = *price / *upper;
+        } else {
+            result = *upper * *price / 100;
+        }
+        float stored = 0;
+        if (!toFloat(result, stored))
+            return;
+        (pe ? f_.params.Earnings : f_.params.Dividends) = stored;
+
+        const int row = pe ? figure::Earnings : figure::Dividends;
+        Grid* grid = f_.Thegrid;
+        grid->setRow(row);
+        grid->setCol(1);
+        grid->setText(QString::fromStdString(formatPattern000x(stored, f_.numbers)));
+        grid->setSelStartRow(row);
+        grid->setSelEndRow(row);
+        grid->setSelStartCol(1);
+        grid->setSelEndCol(1);
+        f_.Entry[0]->setText(QString());
+        unload();
+        f_.Entry[0]->setFocus();
+    }
+    f_.Recalculate();
+}
+
+void Conversionform::unload() {
+    done(QDialog::Rejected);
+}
+
+void Conversionform::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // Once per showing: coming back from another application changes nothing.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        Activate();
+    }
+}
+
+void Conversionform::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] {
+        // Without a window manager nothing activates a new window.
+        if (!isActiveWindow())
+            activateWindow();
+        // The frame is known now: the outer size is what the layout was made for.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isEmpty())
+            setFixedSize(twips::toPixels(kWidth) - frame.width(),
+                         twips::toPixels(kHeight) - frame.height());
+    });
+}
+
+void Conversionform::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // No cancel button: Esc leaves the dialog open.
+        e->accept();
+        return;
+    }
+    if (isEnter(e)) {
+        // Neither button is the default, but a focused button answers Enter as it does Space.
+        for (QPushButton* button : Thebutton) {
+            if (button->hasFocus()) {
+                e->accept();
+                button->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool Conversionform::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress &&
+        (watched == Conversionbox[0] || watched == Conversionbox[1]))
+        return Conversionbox_KeyPress(static_cast<QKeyEvent*>(e));
+    return QDialog::eventFilter(watched, e);
+}
+
+bool Conversionform::Conversionbox_KeyPress(QKeyEvent* e) {
+    if (!isEnter(e))
+        return false;
+    f_.services.postKey(Qt::Key_Tab);
+    return true;
+}
+
+void ShowConversions(Morvaneform& form, const QString& kind) {
+    ConversionKind = kind;
+    {
+        Conversionform dialog(form);
+        dialog.exec();
+    }
+    // Without a window manager the main window is not given the focus back by itself.
+    if (form.isVisible() && !form.isActiveWindow())
+        form.activateWindow();
+}
+
+} // namespace tellurin

@@ -1,0 +1,58 @@
+#pragma once
+// The conversions dialog: earnings per share from a P/E ratio and the stock price, or dividends
+// per share from a dividend yield and the stock price, written into the parameter grid.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tellurin {
+
+class Morvaneform;
+
+// The conversion the dialog performs: "P/E Ratio" or "Dividend Yield"; empty until the first
+// showing, kept after the dialog has gone.
+extern QString ConversionKind;
+
+namespace conversion {
+inline const QString kPeRatio = QStringLiteral("P/E Ratio");
+inline const QString kDividendYield = QStringLiteral("Dividend Yield");
+} // namespace conversion
+
+class Conversionform : public QDialog {
+    Q_OBJECT
+public:
+    explicit Conversionform(Morvaneform& form);
+
+    // The caption takes the kind, the focus goes to the upper box.
+    void Activate();
+    // Index 0 is OK, any other Close.
+    void Thebutton_Click(int index);
+
+    QLabel* Conversionlabel[2] = {};
+    QLineEdit* Conversionbox[2] = {};
+    QPushButton* Thebutton[2] = {};
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Enter in a box: a Tab instead, and the box never sees the Enter.
+    bool Conversionbox_KeyPress(QKeyEvent* e);
+    void ok();
+    void unload();
+
+    Morvaneform& f_;
+    bool activated_ = false;
+};
+
+// Sets ConversionKind, shows a fresh dialog modally and returns once it has gone.
+void ShowConversions(Morvaneform& form, const QString& kind);
+
+} // namespace tellurin
