@@ -156,6 +156,7 @@ QString Morvaneform::Recalculate() {
         if (!toFloat(value, stored)) {
             Thegrid->setRow(r0);
             Valuebox->setText(QString::fromLatin1(status::kIncorrect));
+            emit recalculated();
             return QStringLiteral("error");
         }
         *figures[row - 1] = stored;
@@ -163,6 +164,7 @@ QString Morvaneform::Recalculate() {
     const Evaluation e = Evaluate(params, numbers);
     Valuebox->setText(QString::fromStdString(e.Text));
     Thegrid->setRow(r0);
+    emit recalculated();
     return e.Failed ? QStringLiteral("error") : QString();
 }
 

@@ -84,6 +84,10 @@ public:
     std::unique_ptr<Toolbar> toolbar;
     std::unique_ptr<DetailView> detail;
 
+signals:
+    // After every Recalculate, whatever its outcome.
+    void recalculated();
+
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
