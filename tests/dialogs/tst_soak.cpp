@@ -107,7 +107,7 @@ private:
             if (pick(6) == 0) {
                 QTest::mouseClick(
                     g.verticalHeader()->viewport(), Qt::LeftButton, {},
-                    QPoint(10, g.verticalHeader()->sectionViewportPosition(row - 1) + 4));
+                    QPoint(10, g.verticalHeader()->sectionViewportPosition(row - 1) + 8));
                 return QStringLiteral("label click %1").arg(row);
             }
             const QRect r = g.visualRect(g.model()->index(row - 1, 0));

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tellurin;
@@ -280,8 +281,10 @@ void TestEditing::labelColumnClick() {
     StartedForm s;
     keys(s, QStringLiteral("9"));
     s.f().Detailgrid->show();
+    QSignalSpy clicks(&s.grid(), &Grid::cellClicked);
     QTest::mouseClick(s.grid().verticalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(20, s.grid().verticalHeader()->sectionViewportPosition(2) + 5));
+                      QPoint(20, s.grid().verticalHeader()->sectionViewportPosition(2) + 8));
+    QCOMPARE(clicks.count(), 1);
     QCOMPARE(s.grid().col(), 1);
     QCOMPARE(s.grid().row(), 1);
     QCOMPARE(s.grid().selStartRow(), 1);

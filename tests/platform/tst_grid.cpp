@@ -1,0 +1,156 @@
+// The grid: a current cell apart from the highlighted selection, cell clicks only from the user,
+// numbers stored in the general number format, fixed cells as headings.
+
+#include "platform/grid.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tellurin;
+
+class TestGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void currentCellApartFromSelection();
+    void numbers_data();
+    void numbers();
+    void rows();
+    void clicksComeFromTheUserOnly();
+    void fixedCellsAreHeadings();
+    void batchUpdateShowsEverything();
+};
+
+void TestGrid::currentCellApartFromSelection() {
+    Grid g(6, 2, 1, 1);
+    QSignalSpy clicks(&g, &Grid::cellClicked);
+    QCOMPARE(g.row(), 1);
+    QCOMPARE(g.col(), 1);
+    g.setSelStartRow(1);
+    g.setSelEndRow(1);
+    QVERIFY(g.setRow(4));
+    g.setText(QStringLiteral("x"));
+    QCOMPARE(g.cellText(4, 1), QStringLiteral("x"));
+    QCOMPARE(g.selStartRow(), 1);
+    QCOMPARE(g.selEndRow(), 1);
+    QVERIFY(g.isSelected(1, 1));
+    QVERIFY(!g.isSelected(4, 1));
+    // Out of the table: refused, nothing moves.
+    QVERIFY(!g.setRow(6));
+    QVERIFY(!g.setCol(-1));
+    QVERIFY(!g.setSelStartRow(9));
+    QCOMPARE(g.row(), 4);
+    QCOMPARE(clicks.count(), 0);
+}
+
+void TestGrid::numbers_data() {
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2.5 + 1") << false << 2.5 + 1 << "3.5";
+    QTest::newRow("2.3 - 1") << false << 2.3 - 1 << "1.3";
+    QTest::newRow("whole") << false << 5.0 << "5";
+    QTest::newRow("negative") << false << -2.0 << "-2";
+    QTest::newRow("single 0.1") << true << double(0.1f) << "0.1";
+}
+
+void TestGrid::numbers() {
+    QFETCH(bool, single);
+    QFETCH(double, value);
+    Grid g(3, 2, 1, 1);
+    g.setRow(1);
+    if (single)
+        g.setNumber(static_cast<float>(value));
+    else
+        g.setNumber(value);
+    QTEST(g.text(), "text");
+    // The user's decimal separator.
+    g.setNumberSettings(kGerman);
+    g.setNumber(2.5);
+    QCOMPARE(g.text(), QStringLiteral("2,5"));
+}
+
+void TestGrid::rows() {
+    Grid g(2, 5, 1, 0);
+    QVERIFY(g.setRows(10002));
+    QCOMPARE(g.model()->rowCount(), 10001);
+    g.setRow(10001);
+    g.setCol(4);
+    g.setText(QStringLiteral("last"));
+    g.setSelStartRow(10001);
+    g.setSelEndRow(10001);
+    QVERIFY(g.setRows(3));
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.selStartRow(), 2);
+    QVERIFY(g.setRows(10002));
+    QVERIFY(g.cellText(10001, 4).isEmpty());
+    QVERIFY(!g.setRows(0));
+    QVERIFY(!g.setRows(Grid::kMaxRows + 1));
+    QCOMPARE(g.rows(), 10002);
+}
+
+void TestGrid::clicksComeFromTheUserOnly() {
+    Grid g(6, 2, 1, 1);
+    g.setColWidth(0, 1500);
+    g.setColWidth(1, 1500);
+    g.resize(300, 150);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy clicks(&g, &Grid::cellClicked);
+    g.setRow(3);
+    g.setSelStartRow(3);
+    QCOMPARE(clicks.count(), 0);
+    const QRect cell = g.visualRect(g.model()->index(3, 0)); // row 4
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(g.row(), 4);
+    QCOMPARE(g.col(), 1);
+    // The selection is the caller's business.
+    QCOMPARE(g.selStartRow(), 3);
+    // A right click neither clicks nor moves the current cell.
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {},
+                      g.visualRect(g.model()->index(1, 0)).center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(g.row(), 4);
+    // A label: its row stays, the column becomes the label column.
+    QTest::mouseClick(g.verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, g.verticalHeader()->sectionViewportPosition(0) + 8));
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(g.row(), 4);
+    QCOMPARE(g.col(), 0);
+}
+
+void TestGrid::fixedCellsAreHeadings() {
+    Grid g(6, 2, 1, 1);
+    g.setRow(0);
+    g.setCol(0);
+    g.setText(QStringLiteral("PARAMETERS:"));
+    g.setRow(2);
+    g.setText(QStringLiteral("Label"));
+    QCOMPARE(g.model()->rowCount(), 5);
+    QCOMPARE(g.model()->columnCount(), 1);
+    QCOMPARE(g.model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("Label"));
+    QVERIFY(!(g.model()->flags(g.model()->index(0, 0)) & Qt::ItemIsSelectable));
+    g.setColWidth(0, 2160);
+    g.setColWidth(1, 1440);
+    QCOMPARE(g.verticalHeader()->width(), 144);
+    QCOMPARE(g.columnWidth(0), 96);
+    g.setColAlignment(1, 1);
+    const auto align = g.model()->data(g.model()->index(0, 0), Qt::TextAlignmentRole);
+    QVERIFY(align.value<Qt::Alignment>() & Qt::AlignRight);
+}
+
+void TestGrid::batchUpdateShowsEverything() {
+    Grid g(2, 2, 1, 0);
+    g.beginUpdate();
+    g.setRows(4);
+    g.setRow(3);
+    g.setCol(1);
+    g.setText(QStringLiteral("z"));
+    g.endUpdate();
+    QCOMPARE(g.model()->rowCount(), 3);
+    QCOMPARE(g.model()->data(g.model()->index(2, 1)).toString(), QStringLiteral("z"));
+}
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
