@@ -75,15 +75,9 @@ void DetailView::ShowDetail() {
 
 void DetailView::closing() {
     Grid* grid = f_.Thegrid;
-    grid->setRow(1);
-    grid->setCol(1);
-    grid->setSelStartRow(1);
-    grid->setSelEndRow(1);
-    grid->setSelStartCol(1);
-    grid->setSelEndCol(1);
+    grid->placeAt(1, 1);
     EditBox* entry = f_.Entry[0];
-    entry->setSelStart(0);
-    entry->setSelLength(static_cast<int>(entry->text().size()));
+    entry->selectWholeText();
     entry->setFocus();
 }
 

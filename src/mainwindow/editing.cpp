@@ -67,13 +67,9 @@ void ParameterEditing::navigate(int newRow) {
     f_.Busy = 1;
     Grid* grid = f_.Thegrid;
     grid->setRow(newRow);
-    grid->setSelStartRow(newRow);
-    grid->setSelEndRow(newRow);
-    grid->setSelStartCol(1);
-    grid->setSelEndCol(1);
+    grid->selectCell(newRow, 1);
     EditBox* entry = f_.Entry[0];
-    entry->setSelStart(0);
-    entry->setSelLength(static_cast<int>(entry->text().size()));
+    entry->selectWholeText();
     entry->setFocus();
     f_.services.processEvents();
 }
@@ -111,12 +107,8 @@ void ParameterEditing::gridClicked() {
     entry->setText(grid->text());
     if (entry->text() == QLatin1String("0"))
         entry->setText(QString());
-    grid->setSelStartRow(grid->row());
-    grid->setSelEndRow(grid->row());
-    grid->setSelStartCol(grid->col());
-    grid->setSelEndCol(grid->col());
-    entry->setSelStart(0);
-    entry->setSelLength(static_cast<int>(entry->text().size()));
+    grid->selectCell(grid->row(), grid->col());
+    entry->selectWholeText();
     entry->setFocus();
 }
 

@@ -113,12 +113,7 @@ void Morvaneform::Load() {
         Thegrid->setRow(row);
         Thegrid->setText(QString::fromLatin1(kRowLabels[row - 1]));
     }
-    Thegrid->setCol(1);
-    Thegrid->setRow(1);
-    Thegrid->setSelStartRow(1);
-    Thegrid->setSelEndRow(1);
-    Thegrid->setSelStartCol(1);
-    Thegrid->setSelEndCol(1);
+    Thegrid->placeAt(1, 1);
 
     FillYieldList();
     Warningbox->setText(kWarning);
@@ -134,12 +129,7 @@ void Morvaneform::Activate() {
     FirstActivation = 1;
     DrawChartAxes();
     Detailgrid->hide();
-    Thegrid->setCol(1);
-    Thegrid->setRow(1);
-    Thegrid->setSelStartRow(1);
-    Thegrid->setSelEndRow(1);
-    Thegrid->setSelStartCol(1);
-    Thegrid->setSelEndCol(1);
+    Thegrid->placeAt(1, 1);
     Entry[0]->setFocus();
 }
 

@@ -111,12 +111,7 @@ void Toolbar::ClearAll() {
         g->setText(QString());
     }
     f_.Yieldlist->setListIndex(-1);
-    g->setCol(1);
-    g->setRow(1);
-    g->setSelStartRow(1);
-    g->setSelEndRow(1);
-    g->setSelStartCol(1);
-    g->setSelEndCol(1);
+    g->placeAt(1, 1);
     f_.Entry[0]->setFocus();
 }
 

@@ -34,10 +34,7 @@ void YieldPicker::selected(int index) {
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::Yield);
     grid->setText(f_.Yieldlist->item(index)->text());
-    grid->setSelStartRow(figure::Yield);
-    grid->setSelEndRow(figure::Yield);
-    grid->setSelStartCol(1);
-    grid->setSelEndCol(1);
+    grid->selectCell(figure::Yield, 1);
     f_.Recalculate();
     // Back to the empty top item, which also scrolls the list to its top; that selection runs
     // this handling again, which the flag stops.

@@ -48,6 +48,11 @@ void EditBox::setSelLength(int length) {
     setSelection(start, len);
 }
 
+void EditBox::selectWholeText() {
+    setSelStart(0);
+    setSelLength(static_cast<int>(text().size()));
+}
+
 int EditBox::keyCodeOf(const QKeyEvent& event) {
     const int key = event.key();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))

@@ -41,6 +41,8 @@ public:
     void setSelStart(int start);
     // Selects length characters from the current SelStart.
     void setSelLength(int length);
+    // SelStart 0, SelLength the length of the text.
+    void selectWholeText();
 
     // The key code of a Qt key as the handlers see it (the Windows virtual-key numbering);
     // keys without such a code keep a code above 0xFFFF.

@@ -193,6 +193,19 @@ bool Grid::isSelected(int row, int col) const {
            col >= std::min(sel_[2], sel_[3]) && col <= std::max(sel_[2], sel_[3]);
 }
 
+void Grid::selectCell(int row, int col) {
+    setSelStartRow(row);
+    setSelEndRow(row);
+    setSelStartCol(col);
+    setSelEndCol(col);
+}
+
+void Grid::placeAt(int row, int col) {
+    setCol(col);
+    setRow(row);
+    selectCell(row, col);
+}
+
 bool Grid::setSel(int which, int value) {
     const int limit = which < 2 ? rows() : cols_;
     if (value < 0 || value >= limit)

@@ -44,6 +44,10 @@ public:
     bool setSelStartCol(int v) { return setSel(2, v); }
     bool setSelEndCol(int v) { return setSel(3, v); }
     bool isSelected(int row, int col) const;
+    // The selection becomes the one cell (row, col).
+    void selectCell(int row, int col);
+    // The current cell and the selection both become (row, col).
+    void placeAt(int row, int col);
 
     int rows() const { return static_cast<int>(cells_.size()); }
     int cols() const { return cols_; }
