@@ -123,10 +123,7 @@ void Conversionform::ok() {
         grid->setRow(row);
         grid->setCol(1);
         grid->setText(QString::fromStdString(formatPattern000x(stored, f_.numbers)));
-        grid->setSelStartRow(row);
-        grid->setSelEndRow(row);
-        grid->setSelStartCol(1);
-        grid->setSelEndCol(1);
+        grid->selectCell(row, 1);
         f_.Entry[0]->setText(QString());
         unload();
         f_.Entry[0]->setFocus();
