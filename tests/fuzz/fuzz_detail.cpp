@@ -108,10 +108,18 @@ void checkTable(const ParameterSet& p, const DetailTable& table, const NumberSet
                                                     " = [" + printable(row[0]) + "]");
         standard(k, 1);
         standard(k, 2);
-        if (k < n)
+        if (k < n) {
             FUZZ_CHECK(row[3].empty(), what + ": end value in row " + std::to_string(k));
-        else
+        } else {
             standard(k, 3);
+            // The end value rests on the last year's earnings as shown.
+            const double shown = *strictNumber(row[1], ns);
+            const std::string expected =
+                formatStandard(shown / static_cast<double>(p.Yield / 100.0f), ns);
+            FUZZ_CHECK(row[3] == expected, what + ": end value [" + printable(row[3]) +
+                                               "], from the shown earnings [" +
+                                               printable(expected) + "]");
+        }
         sum += hundredths(standard(k, 4));
     }
     const DetailRow& last = rows[static_cast<std::size_t>(n) + 1];
