@@ -1,0 +1,66 @@
+# Release settings and the Debian package (`cpack -G DEB` in a Release build directory).
+include(GNUInstallDirs)
+
+# Release means Debian's usual -O2 with NDEBUG; CMake's own default would be -O3. A value the
+# user chose in the cache is left alone. Every directory reads this at generation time, so it
+# holds for targets defined before this file was included too.
+if(CMAKE_CXX_FLAGS_RELEASE STREQUAL "-O3 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG"
+        CACHE STRING "Flags used by the CXX compiler during RELEASE builds." FORCE)
+endif()
+
+# No qDebug() output in a release build: for targets defined from here on, and for those that
+# already exist (this file may be included after the subdirectories).
+add_compile_definitions($<$<CONFIG:Release>:QT_NO_DEBUG_OUTPUT>)
+function(tellurin_release_definitions dir)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t IN LISTS _targets)
+        get_target_property(_type ${_t} TYPE)
+        if(_type STREQUAL "EXECUTABLE" OR _type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+            target_compile_definitions(${_t} PRIVATE $<$<CONFIG:Release>:QT_NO_DEBUG_OUTPUT>)
+        endif()
+    endforeach()
+    get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(_d IN LISTS _subdirs)
+        tellurin_release_definitions(${_d})
+    endforeach()
+endfunction()
+tellurin_release_definitions(${CMAKE_SOURCE_DIR})
+
+set(CPACK_PACKAGE_NAME tellurin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tellurin developers")
+set(CPACK_PACKAGE_CONTACT "The Tellurin developers <tellurin@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator of a share's theoretic value")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tellurin.github.io/")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The extended description; CPack puts the summary above it and indents it for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Tellurin estimates the theoretic value of a share from five figures: annual
+earnings and dividends per share, the annual growth rate, a term in years and
+a target yield. Earnings and dividends grow over the term; the end value is
+the last year's earnings capitalised at the target yield, and it and every
+year's dividend are discounted back to today. A year-by-year table shows the
+workings.")
+# The window's faces are metric-compatible with Liberation Sans; without it the nearest sans
+# serif stands in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+find_program(TELLURIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TELLURIN_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    # Without dpkg-dev the libraries are named by hand (Debian 12's Qt 6.4 packages; the xcb
+    # platform plugin ships in libqt6gui6).
+    message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb lists its libraries")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4)"
+        "libqt6core6 (>= 6.4), libstdc++6 (>= 12), libgcc-s1, libc6 (>= 2.34)")
+    list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+endif()
+
+include(CPack)
