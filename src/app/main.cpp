@@ -6,7 +6,29 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <cstdio>
+
+// Compiled-in XPM data: reading an image file makes Qt load every image-format plugin first.
+namespace xpm {
+#include "icons/tellurin.xpm"
+} // namespace xpm
+
+namespace {
+// The menu bar's extension button asks the style for a PNG icon, which loads those plugins too;
+// the button only shows when the menu bar is too narrow for its menus, which never happens here.
+class NoFileIcons : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton)
+            return QIcon();
+        return QProxyStyle::standardIcon(sp, option, widget);
+    }
+};
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,8 +36,9 @@ int main(int argc, char* argv[]) {
         std::fputs("tellurin: no display\n", stderr);
         return 1;
     }
+    QApplication::setStyle(new NoFileIcons);
     QApplication::setApplicationName(QStringLiteral("Tellurin"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tellurin.xpm")));
+    QApplication::setWindowIcon(QIcon(QPixmap(xpm::tellurin)));
     tellurin::QtServices services;
     tellurin::Morvaneform form(services, tellurin::userNumberSettings());
     tellurin::Menus menus(form);

@@ -10,6 +10,23 @@
 #include <cmath>
 #include <utility>
 
+// The pictures as compiled-in XPM data: reading an image file makes Qt load every image-format
+// plugin first.
+namespace xpm {
+#include "toolbar/clear_down.xpm"
+#include "toolbar/clear_up.xpm"
+#include "toolbar/close_down.xpm"
+#include "toolbar/close_up.xpm"
+#include "toolbar/detail_down.xpm"
+#include "toolbar/detail_up.xpm"
+#include "toolbar/down_down.xpm"
+#include "toolbar/down_up.xpm"
+#include "toolbar/help_down.xpm"
+#include "toolbar/help_up.xpm"
+#include "toolbar/up_down.xpm"
+#include "toolbar/up_up.xpm"
+} // namespace xpm
+
 namespace tellurin {
 
 const Toolbar::ButtonKind Toolbar::kKinds[kButtons] = {
@@ -37,8 +54,20 @@ void setLeft(QWidget* w, int twipsLeft) {
 }
 
 QPixmap picture(const char* name, const char* look) {
-    return QPixmap(
-        QStringLiteral(":/toolbar/%1_%2.xpm").arg(QLatin1String(name), QLatin1String(look)));
+    struct Xpm {
+        const char* name;
+        const char* const* up;
+        const char* const* down;
+    };
+    static const Xpm kXpm[] = {
+        {"clear", xpm::clear_up, xpm::clear_down}, {"detail", xpm::detail_up, xpm::detail_down},
+        {"close", xpm::close_up, xpm::close_down}, {"up", xpm::up_up, xpm::up_down},
+        {"down", xpm::down_up, xpm::down_down},    {"help", xpm::help_up, xpm::help_down},
+    };
+    for (const Xpm& e : kXpm)
+        if (qstrcmp(e.name, name) == 0)
+            return QPixmap(qstrcmp(look, "up") == 0 ? e.up : e.down);
+    return QPixmap();
 }
 } // namespace
 
