@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 // Compiled-in XPM data: reading an image file makes Qt load every image-format plugin first.
 namespace xpm {
@@ -31,7 +33,14 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Reading the font configuration is most of the first text measurement's cost; it overlaps
+    // with the toolkit's own start here, and is done before the window needs a font.
+    std::thread fonts([] {
+        FcInit();
+        FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    });
     QApplication app(argc, argv);
+    fonts.join();
     if (QGuiApplication::platformName().isEmpty()) {
         std::fputs("tellurin: no display\n", stderr);
         return 1;
