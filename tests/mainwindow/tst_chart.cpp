@@ -112,6 +112,27 @@ private slots:
     void axesSurviveMinimising();
 };
 
+namespace {
+// The ink of a printed label starts within 2 pixels of where it was printed and is as wide as
+// its digits.
+bool labelInkAt(const QRect& box, const QString& digits, double left, double top,
+                const QFontMetricsF& fm) {
+    const QString where = QStringLiteral("label %1 at %2,%3 %4x%5")
+                              .arg(digits)
+                              .arg(box.left())
+                              .arg(box.top())
+                              .arg(box.width())
+                              .arg(box.height());
+    [&] {
+        QVERIFY2(std::abs(box.left() - left) <= 2, qPrintable(where));
+        QVERIFY2(std::abs(box.top() - top) <= 2, qPrintable(where));
+        QVERIFY2(std::abs(box.width() - fm.tightBoundingRect(digits).width()) <= 2,
+                 qPrintable(where));
+    }();
+    return !QTest::currentTestFailed();
+}
+} // namespace
+
 void TestChart::controls() {
     StartedForm s;
     Chart& c = *s.f().chart;
@@ -414,16 +435,8 @@ void TestChart::growthAxis() {
         const QString digits = QString::fromLatin1(labels[i].text);
         const double left = 60.0 / twips::kPerPixel + fm.horizontalAdvance(QLatin1Char(' '));
         const double top = labels[i].y / double(twips::kPerPixel) + fm.ascent() - fm.capHeight();
-        const QString where = QStringLiteral("label %1 at %2,%3 %4x%5")
-                                  .arg(digits)
-                                  .arg(box.left())
-                                  .arg(box.top())
-                                  .arg(box.width())
-                                  .arg(box.height());
-        QVERIFY2(std::abs(box.left() - left) <= 2, qPrintable(where));
-        QVERIFY2(std::abs(box.top() - top) <= 2, qPrintable(where));
-        QVERIFY2(std::abs(box.width() - fm.tightBoundingRect(digits).width()) <= 2,
-                 qPrintable(where));
+        if (!labelInkAt(box, digits, left, top, fm))
+            return;
     }
 }
 
@@ -460,16 +473,8 @@ void TestChart::termAxis() {
         const double left =
             labels[i].x / double(twips::kPerPixel) + fm.horizontalAdvance(QLatin1Char(' '));
         const double top = 150.0 / twips::kPerPixel + fm.ascent() - fm.capHeight();
-        const QString where = QStringLiteral("label %1 at %2,%3 %4x%5")
-                                  .arg(digits)
-                                  .arg(box.left())
-                                  .arg(box.top())
-                                  .arg(box.width())
-                                  .arg(box.height());
-        QVERIFY2(std::abs(box.left() - left) <= 2, qPrintable(where));
-        QVERIFY2(std::abs(box.top() - top) <= 2, qPrintable(where));
-        QVERIFY2(std::abs(box.width() - fm.tightBoundingRect(digits).width()) <= 2,
-                 qPrintable(where));
+        if (!labelInkAt(box, digits, left, top, fm))
+            return;
     }
 }
 
