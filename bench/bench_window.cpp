@@ -22,6 +22,16 @@ struct Window {
         form->Activate();
         QCoreApplication::processEvents();
     }
+    // Rows 2 to 5 get the texts; typing then starts in the earnings row with "2".
+    void readyToType(const QStringList& rows2to5) {
+        Grid* g = form->Thegrid;
+        for (int row = 2; row <= 5; ++row)
+            g->setRow(row), g->setText(rows2to5.value(row - 2));
+        g->setRow(1);
+        form->Entry[0]->setFocus();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+        QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
     RecordingServices services;
     std::unique_ptr<Morvaneform> form;
 };
@@ -39,16 +49,9 @@ void release(QWindow* w, Qt::Key key, const QString& text) {
 // A digit typed into the earnings row, then Backspace: every press recalculates.
 void BM_KeyPressToValue(benchmark::State& state) {
     Window w;
-    Grid* g = w.form->Thegrid;
     // No growth and a small yield, so that even 10,000 years stay within the float range.
-    const QString figures[] = {QStringLiteral("1"), QStringLiteral("0"),
-                               QString::number(state.range(0)), QStringLiteral("2")};
-    for (int row = 2; row <= 5; ++row)
-        g->setRow(row), g->setText(figures[row - 2]);
-    g->setRow(1);
-    w.form->Entry[0]->setFocus();
+    w.readyToType({"1", "0", QString::number(state.range(0)), "2"});
     QWindow* win = w.form->windowHandle();
-    press(win, Qt::Key_2, QStringLiteral("2"));
     bool digit = true;
     for (auto _ : state) {
         if (digit)
@@ -67,13 +70,8 @@ BENCHMARK(BM_KeyPressToValue)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecon
 // The whole stroke: the press recalculates, and so does the release while earnings are positive.
 void BM_KeyStroke(benchmark::State& state) {
     Window w;
-    Grid* g = w.form->Thegrid;
-    for (auto [row, text] : {std::pair{2, "1"}, {3, "10"}, {4, "100"}, {5, "8"}})
-        g->setRow(row), g->setText(QString::fromLatin1(text));
-    g->setRow(1);
-    w.form->Entry[0]->setFocus();
+    w.readyToType({"1", "10", "100", "8"});
     QWindow* win = w.form->windowHandle();
-    press(win, Qt::Key_2, QStringLiteral("2"));
     bool digit = true;
     for (auto _ : state) {
         const Qt::Key k = digit ? Qt::Key_3 : Qt::Key_Backspace;
