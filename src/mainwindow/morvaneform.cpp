@@ -89,11 +89,6 @@ void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
            twips::toPixels(heightTwips) - frame.height());
 }
 
-QSize Morvaneform::outerSizeTwips() const {
-    const QSize s = frameGeometry().size();
-    return {twips::fromPixels(s.width()), twips::fromPixels(s.height())};
-}
-
 void Morvaneform::Load() {
     AppTitle = QStringLiteral("Tellurin v4.1");
     AppDate = QStringLiteral("(19-Apr-97)");

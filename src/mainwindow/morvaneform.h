@@ -53,7 +53,6 @@ public:
 
     // Outer size in twips (the frame included where a window manager draws one).
     void setOuterSize(int widthTwips, int heightTwips);
-    QSize outerSizeTwips() const;
 
     Services& services;
     NumberSettings numbers;

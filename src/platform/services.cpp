@@ -112,8 +112,7 @@ Answer RecordingServices::messageBox(const MessageRequest& request) {
 }
 
 void RecordingServices::processEvents() {
-    if (realProcessEvents)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 } // namespace tellurin

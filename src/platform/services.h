@@ -68,7 +68,6 @@ public:
     std::vector<int> postedKeys;
     int beeps = 0;
     int endRequests = 0;
-    bool realProcessEvents = true;
     QSize screen{15360, 11520};
     QString executable = QStringLiteral("/opt/tellurin/tellurin");
 };
