@@ -186,6 +186,9 @@ void Morvaneform::closeEvent(QCloseEvent* e) {
 
 void Morvaneform::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    // Only the program's own showing; a restore from the taskbar keeps the user's size.
+    if (e->spontaneous())
+        return;
     // Without a window manager nothing activates a new window: do it once it is exposed.
     QTimer::singleShot(0, this, [this] {
         if (!isActiveWindow())
