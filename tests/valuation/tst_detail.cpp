@@ -1,5 +1,7 @@
 #include "valuation/detail.h"
 
+#include "support/figurecolumns.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -51,14 +53,6 @@ qint64 cents(const std::string& text, const NumberSettings& ns) {
     return ok ? value : std::numeric_limits<qint64>::min();
 }
 
-void addFigureColumns() {
-    QTest::addColumn<float>("E");
-    QTest::addColumn<float>("D");
-    QTest::addColumn<float>("G");
-    QTest::addColumn<float>("T");
-    QTest::addColumn<float>("Y");
-}
-
 } // namespace
 
 class TestDetail : public QObject {
@@ -76,7 +70,7 @@ private slots:
 };
 
 void TestDetail::table_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::addColumn<QList<QStringList>>("rows");
 
     // The documented worked example: the end value rests on the shown 3.22.
@@ -136,7 +130,7 @@ void TestDetail::table() {
 }
 
 void TestDetail::germanSettings_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::newRow("worked example") << 2.f << 1.f << 10.f << 5.f << 8.f;
     QTest::newRow("grouped figures") << 100.f << 10.f << 10.f << 3.f << 5.f;
     QTest::newRow("large figures") << 1234.f << 567.f << 12.f << 25.5f << 3.f;
@@ -162,7 +156,7 @@ void TestDetail::germanSettings() {
 }
 
 void TestDetail::valuationIsSumOfShownValues_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::newRow("worked example") << 2.f << 1.f << 10.f << 5.f << 8.f;
     QTest::newRow("long term") << 3.f << 1.5f << 7.f << 40.f << 9.f;
     QTest::newRow("fractional term") << 1.f << 0.5f << 5.f << 12.75f << 6.f;
@@ -205,7 +199,7 @@ void TestDetail::valuationIsSumOfShownValues() {
 }
 
 void TestDetail::failures_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     QTest::newRow("term 0.5") << 2.f << 1.f << 10.f << 0.5f << 8.f;
     QTest::newRow("term just below 1") << 2.f << 1.f << 10.f << 0.99999f << 8.f;

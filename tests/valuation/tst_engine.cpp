@@ -1,5 +1,7 @@
 #include "valuation/engine.h"
 
+#include "support/figurecolumns.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -30,14 +32,6 @@ ParameterSet valued(float v, float dividends) {
     return figures(v, dividends, 0, 1e-30f, 100);
 }
 
-void addFigureColumns() {
-    QTest::addColumn<float>("E");
-    QTest::addColumn<float>("D");
-    QTest::addColumn<float>("G");
-    QTest::addColumn<float>("T");
-    QTest::addColumn<float>("Y");
-}
-
 } // namespace
 
 class TestEngine : public QObject {
@@ -60,7 +54,7 @@ private slots:
 };
 
 void TestEngine::workedExamples_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -103,7 +97,7 @@ void TestEngine::workedExamples() {
 }
 
 void TestEngine::statusTexts_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::addColumn<QString>("text");
 
     QTest::newRow("nothing") << 0.f << 0.f << 0.f << 0.f << 0.f << status::kNothing;
@@ -143,7 +137,7 @@ void TestEngine::statusTexts() {
 }
 
 void TestEngine::failures_data() {
-    addFigureColumns();
+    testing::addFigureColumns();
     QTest::addColumn<QString>("text");
 
     const QString incorrect = status::kIncorrect;
