@@ -175,8 +175,20 @@ void Morvaneform::DrawChartAxes() {
 
 void Morvaneform::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        Activate();
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || activationQueued_)
+        return;
+    // The toolkit raises this while it is still switching windows: it holds the window it is
+    // deactivating (a popup menu that deletes itself when closed, say) and has not yet given the
+    // focus back. Letting pending events run in there can delete that window under it and clears
+    // the editor's selection, so the handling runs as soon as the switch is complete.
+    activationQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            activationQueued_ = false;
+            Activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void Morvaneform::closeEvent(QCloseEvent* e) {

@@ -40,7 +40,8 @@ public:
 
     // Start-up; ends by showing the window.
     void Load();
-    // Runs when the window becomes active; the first time it completes the set-up.
+    // Runs once the window has become active (after the toolkit's own switch is complete); the
+    // first time it completes the set-up.
     void Activate();
 
     // Reads the five figures from the grid and shows their value. "error" when none was computed.
@@ -98,6 +99,7 @@ private:
     void createControls();
     void keepEditorOutOfSight();
     QSize outerTwips_{8550, 6900};
+    bool activationQueued_ = false;
 };
 
 } // namespace tellurin
