@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tellurin {
 
@@ -70,6 +71,99 @@ QString HelpViewer::tooLargeText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString HelpViewer::asTextNote(const QString& path) {
+    return QStringLiteral("The help file %1 cannot be shown as a page; its text follows.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+HelpViewer::PageShape HelpViewer::measurePage(QStringView html) {
+    PageShape shape;
+    qsizetype run = 0;
+    int depth = 0;
+    bool tagsEnd = false; // no '>' left: what follows is text
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = html[i];
+        const QChar next = i + 1 < n ? html[i + 1] : QChar();
+        if (c == u'<' && !tagsEnd && (next.isLetter() || next == u'/' || next == u'!')) {
+            // A tag: its name decides; its attributes are not text.
+            qsizetype j = i + 1;
+            const bool closing = j < n && html[j] == u'/';
+            if (closing)
+                ++j;
+            qsizetype nameEnd = j;
+            while (nameEnd < n && nameEnd - j < 8 && html[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            const QStringView name = html.sliced(j, nameEnd - j);
+            if (!name.isEmpty()) {
+                ++shape.tags;
+                if (name.compare(u"table", Qt::CaseInsensitive) == 0) {
+                    depth = closing ? std::max(0, depth - 1) : depth + 1;
+                    shape.tableDepth = std::max(shape.tableDepth, depth);
+                } else if (!closing && (name.compare(u"td", Qt::CaseInsensitive) == 0 ||
+                                        name.compare(u"th", Qt::CaseInsensitive) == 0)) {
+                    // Saturates: the bound is far below.
+                    const int levels = std::clamp(depth, 1, 30);
+                    shape.tableWork = std::min(shape.tableWork + (qsizetype(1) << (levels - 1)),
+                                               qsizetype(1) << 40);
+                }
+            }
+            const qsizetype end = html.indexOf(u'>', nameEnd);
+            if (end < 0) {
+                tagsEnd = true;
+                shape.longestRun = std::max(shape.longestRun, ++run);
+                continue;
+            }
+            i = end;
+            // Most tags end a line's run (a paragraph, a cell, a break); counting on the others
+            // would only make the bound stricter, so every tag ends it.
+            run = 0;
+            continue;
+        }
+        if (c.isSpace()) {
+            run = 0;
+            continue;
+        }
+        shape.longestRun = std::max(shape.longestRun, ++run);
+    }
+    return shape;
+}
+
+bool HelpViewer::laysOutInGoodTime(QStringView html) {
+    if (html.size() > kMaxPageChars)
+        return false;
+    const PageShape s = measurePage(html);
+    return s.tags <= kMaxTags && s.tableDepth <= kMaxTableDepth && s.tableWork <= kMaxTableWork &&
+           s.longestRun <= kMaxRun;
+}
+
+QString HelpViewer::asPlainText(QStringView text) {
+    text = text.first(std::min(text.size(), kMaxPlainChars));
+    QString out;
+    out.reserve(text.size() + text.size() / kMaxRun + 1);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n') {
+            lineStart = out.size() + 1;
+        } else if (out.size() - lineStart >= kMaxRun) {
+            // Cut at the line's last blank when it has one.
+            qsizetype blank = out.size() - 1;
+            while (blank > lineStart && out[blank] != u' ')
+                --blank;
+            if (blank > lineStart) {
+                out[blank] = u'\n';
+                lineStart = blank + 1;
+            } else {
+                out += u'\n';
+                lineStart = out.size();
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 void HelpViewer::open(const QString& path) {
     load(path);
     if (!placed_) {
@@ -118,9 +212,14 @@ void HelpViewer::load(const QString& path) {
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
         const QString html = decoder.decode(data);
-        browser_->setHtml(html);
-        const QString title = browser_->documentTitle().simplified();
-        setWindowTitle(title.isEmpty() ? kTitle : title);
+        if (laysOutInGoodTime(html)) {
+            browser_->setHtml(html);
+            const QString title = browser_->documentTitle().simplified();
+            setWindowTitle(title.isEmpty() ? kTitle : title);
+        } else {
+            browser_->setPlainText(asTextNote(path) + QStringLiteral("\n\n") + asPlainText(html));
+            setWindowTitle(kTitle);
+        }
     }
     // At the contents: the top of the document.
     browser_->moveCursor(QTextCursor::Start);

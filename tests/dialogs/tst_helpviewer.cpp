@@ -2,6 +2,7 @@
 
 #include "mainwindow/placement.h"
 #include "platform/helpviewer.h"
+#include "support/helpfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -69,6 +71,9 @@ private slots:
     void referencedFilesAreNotRead();
     void declaredEncodingIsHonoured();
     void buildTreeHelpFile();
+    void slowPagesShowAsText_data();
+    void slowPagesShowAsText();
+    void ordinaryTablesStayAPage();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -237,6 +242,61 @@ void TestHelpViewer::buildTreeHelpFile() {
     v.open(help);
     QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("could not be read")));
     QVERIFY(!v.browser()->toPlainText().trimmed().isEmpty());
+}
+
+void TestHelpViewer::slowPagesShowAsText_data() {
+    QTest::addColumn<QByteArray>("data");
+    for (const auto& [name, data] : helpfiles::hostile())
+        QTest::newRow(name) << data;
+}
+
+void TestHelpViewer::slowPagesShowAsText() {
+    QFETCH(QByteArray, data);
+    QVERIFY(data.size() <= HelpViewer::kMaxBytes);
+    writeFile(path("help.hlp"), data);
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QVERIFY(v.isVisible());
+    QTextDocument* doc = v.browser()->document();
+    QCOMPARE(doc->begin().text(), HelpViewer::asTextNote(path("help.hlp")));
+    QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
+    // Plain text: no table, and no line the layout would take long over.
+    QCOMPARE(doc->rootFrame()->childFrames().size(), qsizetype(0));
+    QVERIFY(doc->characterCount() <= HelpViewer::kMaxPlainChars * 11 / 10 + 200);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.length() <= HelpViewer::kMaxRun + 1, qPrintable(QString::number(b.length())));
+    QCOMPARE(v.browser()->verticalScrollBar()->value(),
+             v.browser()->verticalScrollBar()->minimum());
+}
+
+void TestHelpViewer::ordinaryTablesStayAPage() {
+    // Tables nested a few deep, long paragraphs of words: laid out as the page they are.
+    QByteArray html = helpfiles::nestedTables(3);
+    QByteArray words;
+    for (int i = 0; i < 5000; ++i)
+        words += "word ";
+    html.replace("deep", "deep <p>" + words + "</p>");
+    writeFile(path("help.hlp"), html);
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QTextDocument* doc = v.browser()->document();
+    QVERIFY(!doc->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
+    QCOMPARE(doc->rootFrame()->childFrames().size(), qsizetype(1));
+    const HelpViewer::PageShape shape = HelpViewer::measurePage(QString::fromLatin1(html));
+    QCOMPARE(shape.tableDepth, 3);
+    QCOMPARE(shape.tableWork, qsizetype(1 + 2 + 4)); // one cell one, two and three tables deep
+    QCOMPARE(shape.longestRun, qsizetype(4));
+
+    const QString edge = QString::fromLatin1(helpfiles::atTheBounds());
+    const HelpViewer::PageShape e = HelpViewer::measurePage(edge);
+    QVERIFY2(HelpViewer::laysOutInGoodTime(edge),
+             qPrintable(QStringLiteral("%1 tags, %2 deep, %3 work, run %4")
+                            .arg(e.tags)
+                            .arg(e.tableDepth)
+                            .arg(e.tableWork)
+                            .arg(e.longestRun)));
+    QCOMPARE(e.tableDepth, HelpViewer::kMaxTableDepth);
+    QCOMPARE(e.longestRun, HelpViewer::kMaxRun);
 }
 
 QTEST_MAIN(TestHelpViewer)
