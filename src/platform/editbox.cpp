@@ -11,9 +11,31 @@ namespace {
 // The box is never seen, but a line edit lays its whole text out at every change: beyond this
 // length (far beyond any number) it keeps its text without showing it.
 constexpr qsizetype kLongText = 1000;
+
+// The keyboards' own clipboard keys (on X11, F16 is Copy, F18 Paste and F20 Cut), which no
+// platform's key bindings are sure to name.
+bool isCutOrCopyKey(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Cut:
+    case Qt::Key_Copy:
+    case Qt::Key_F16:
+    case Qt::Key_F20:
+        return true;
+    case Qt::Key_Insert:
+        return (e.modifiers() & Qt::ControlModifier) != 0;
+    default:
+        return e.matches(QKeySequence::Cut) || e.matches(QKeySequence::Copy);
+    }
+}
+
+bool isPasteKey(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Paste || e.key() == Qt::Key_F18 || e.matches(QKeySequence::Paste);
+}
 } // namespace
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    // Never seen, so its own Undo ... Select All menu never shows (Menu key, Shift+F10).
+    setContextMenuPolicy(Qt::PreventContextMenu);
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& t) { fitDisplay(t.size()); });
     connect(this, &QLineEdit::textChanged, this, &EditBox::change);
@@ -161,7 +183,11 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
             QLineEdit::keyPressEvent(&plain);
             return;
         }
-        if (e->matches(QKeySequence::Paste)) {
+        // Cut and copy are consumed like the other control keys: the clipboard and the text
+        // stay as they are.
+        if (isCutOrCopyKey(*e))
+            return;
+        if (isPasteKey(*e)) {
             pasteText();
             return;
         }

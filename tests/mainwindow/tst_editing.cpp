@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -48,6 +49,9 @@ private slots:
     void deleteWithCaretAtEnd();
     void releaseRecalculatesOnlyWithPositiveEarnings();
     void clipboardKeysChangeNothing();
+    void dedicatedClipboardKeys_data();
+    void dedicatedClipboardKeys();
+    void editorHasNoContextMenu();
     void gridClick_data();
     void gridClick();
     void labelColumnClick();
@@ -238,6 +242,55 @@ void TestEditing::clipboardKeysChangeNothing() {
     QCOMPARE(s.cell(1), QStringLiteral("12"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("999"));
     QCOMPARE(s.services.beeps, 0);
+}
+
+void TestEditing::dedicatedClipboardKeys_data() {
+    // key, modifiers, the editor's and the cell's text afterwards ("12" selected before)
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("Cut key")      << int(Qt::Key_Cut)    << int(Qt::NoModifier)      << "12";
+    QTest::newRow("F20 (Cut)")    << int(Qt::Key_F20)    << int(Qt::NoModifier)      << "12";
+    QTest::newRow("Copy key")     << int(Qt::Key_Copy)   << int(Qt::NoModifier)      << "12";
+    QTest::newRow("F16 (Copy)")   << int(Qt::Key_F16)    << int(Qt::NoModifier)      << "12";
+    QTest::newRow("Ctrl+Insert")  << int(Qt::Key_Insert) << int(Qt::ControlModifier) << "12";
+    QTest::newRow("Paste key")    << int(Qt::Key_Paste)  << int(Qt::NoModifier)      << "999";
+    QTest::newRow("F18 (Paste)")  << int(Qt::Key_F18)    << int(Qt::NoModifier)      << "999";
+    QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier)   << "999";
+    // clang-format on
+}
+
+void TestEditing::dedicatedClipboardKeys() {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, text);
+    StartedForm s;
+    QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+    keys(s, QStringLiteral("12"));
+    s.entry().selectWholeText();
+    // These keys type no text, so the press names none.
+    QTest::sendKeyEvent(QTest::Click, s.form->windowHandle(), Qt::Key(key), QString(),
+                        Qt::KeyboardModifiers(mods));
+    QCOMPARE(s.entry().text(), text);
+    QCOMPARE(s.cell(1), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("999"));
+}
+
+void TestEditing::editorHasNoContextMenu() {
+    // The editor is never seen: neither the Menu key nor Shift+F10 may pop up its own menu.
+    StartedForm s;
+    keys(s, QStringLiteral("12"));
+    s.key(Qt::Key_Menu);
+    s.key(Qt::Key_F10, Qt::ShiftModifier);
+    QContextMenuEvent byKeyboard(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                 s.entry().mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&s.entry(), &byKeyboard);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(s.entry().findChildren<QMenu*>().isEmpty());
+    QCOMPARE(s.entry().text(), QStringLiteral("12"));
+    QVERIFY(s.entry().hasFocus());
 }
 
 void TestEditing::gridClick_data() {
