@@ -13,7 +13,7 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontconfig-dev libbenchmark-dev
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
     fonts-liberation2)
 
 # What the end-to-end journeys need beside the build: a virtual display, real X input, the

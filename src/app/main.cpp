@@ -1,3 +1,4 @@
+#include "app/display.h"
 #include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/locale.h"
@@ -33,6 +34,12 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (!tellurin::displayAvailable(argc, argv)) {
+        std::fprintf(stderr,
+                     "tellurin: no display found; start it under a virtual one: xvfb-run -a %s\n",
+                     argc > 0 ? argv[0] : "tellurin");
+        return 1;
+    }
     // Reading the font configuration is most of the first text measurement's cost; it overlaps
     // with the toolkit's own start here, and is done before the window needs a font.
     std::thread fonts([] {
