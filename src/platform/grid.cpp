@@ -324,21 +324,20 @@ void Grid::scrollToCell(int row, int col) {
 }
 
 void Grid::onPressed(const QModelIndex& index) {
-    // The pressed cell becomes current at once; the click notification follows on release.
-    // Other buttons (the context menu's) leave the current cell alone.
-    if (QGuiApplication::mouseButtons() != Qt::LeftButton)
-        return;
-    pressed_ = index;
-    if (!index.isValid())
-        return;
-    row_ = index.row() + fixedRows_;
-    col_ = index.column() + fixedCols_;
+    // Only a click moves the current cell: a press released on another cell, or outside, leaves
+    // it where it was, so that it never parts from the highlighted cell. Other buttons (the
+    // context menu's) leave it alone too.
+    pressed_ = QGuiApplication::mouseButtons() == Qt::LeftButton ? index : QModelIndex();
 }
 
 void Grid::onClicked(const QModelIndex& index) {
-    if (index.isValid() && index == pressed_)
-        emit cellClicked();
+    const bool click = index.isValid() && index == pressed_;
     pressed_ = {};
+    if (!click)
+        return;
+    row_ = index.row() + fixedRows_;
+    col_ = index.column() + fixedCols_;
+    emit cellClicked();
 }
 
 void Grid::onLabelClicked(int) {

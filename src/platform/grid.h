@@ -2,7 +2,8 @@
 // A table of text cells with a current cell and, apart from it, a highlighted selection.
 // Fixed rows and columns (at most one of each) are drawn as headings and cannot be selected.
 // Setting the current cell or the selection from code runs no handling: cellClicked comes only
-// from the user's click, after the clicked cell has become the current cell.
+// from the user's click (press and release on one cell), after the clicked cell has become the
+// current cell. A press that ends anywhere else moves nothing.
 
 #include "valuation/numbers.h"
 

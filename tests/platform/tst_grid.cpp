@@ -17,6 +17,7 @@ private slots:
     void numbers();
     void rows();
     void clicksComeFromTheUserOnly();
+    void pressReleasedElsewhereMovesNothing();
     void fixedCellsAreHeadings();
     void batchUpdateShowsEverything();
 };
@@ -118,6 +119,38 @@ void TestGrid::clicksComeFromTheUserOnly() {
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(g.row(), 4);
     QCOMPARE(g.col(), 0);
+}
+
+void TestGrid::pressReleasedElsewhereMovesNothing() {
+    Grid g(6, 2, 1, 1);
+    g.setColWidth(0, 1500);
+    g.setColWidth(1, 1500);
+    g.resize(300, 150);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy clicks(&g, &Grid::cellClicked);
+    g.placeAt(1, 1);
+    const QRect growth = g.visualRect(g.model()->index(2, 0));
+    const QRect term = g.visualRect(g.model()->index(3, 0));
+    // Pressed near the bottom of the growth cell, released a few pixels lower in the term cell.
+    const QPoint press(growth.center().x(), growth.bottom() - 1);
+    const QPoint release(term.center().x(), term.top() + 3);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, press);
+    QCOMPARE(g.row(), 1);
+    QTest::mouseMove(g.viewport(), release);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, release);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(g.row(), 1);
+    // Released outside the grid.
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(g.row(), 1);
+    // Pressed and released on one cell: a click, which makes that cell current.
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, growth.center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(g.row(), 3);
 }
 
 void TestGrid::fixedCellsAreHeadings() {
