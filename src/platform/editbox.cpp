@@ -233,6 +233,20 @@ void EditBox::pasteText() {
     setCursorPosition(start + static_cast<int>(clip.size()));
 }
 
+void EditBox::focusOutEvent(QFocusEvent* e) {
+    const int start = selStart();
+    const int length = selLength();
+    const int caret = cursorPosition();
+    QLineEdit::focusOutEvent(e);
+    if (length > 0 && selLength() == 0 && start + length <= text().size()) {
+        // Restored the way it was made, so the caret stays at the same end.
+        if (caret == start)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+}
+
 void EditBox::keyReleaseEvent(QKeyEvent* e) {
     // Auto-repeat arrives as (release, press) pairs: only the final release counts.
     if (e->isAutoRepeat())

@@ -57,6 +57,10 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Keeps the caret and the selection: a line edit drops its selection when the focus goes
+    // to the menu bar (Alt+H, say), and the next digit would then be appended instead of
+    // replacing the text the user left selected.
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void pasteText();

@@ -1,0 +1,53 @@
+"""Coming back to the window leaves the editor as the user left it: its text, caret and selection.
+
+After 2, Enter, Enter the editor still holds "2", wholly selected, on row 3: the next digit
+replaces it. Each way of leaving the window and coming back must keep that.
+"""
+
+import time
+
+from journey import Journey
+
+class ActivationJourney(Journey):
+    def _ready_on_row_3(self):
+        page = self.page
+        page.press("2", "Return", "Return")
+        page.wait_for(lambda: page.cell(1) == "2", 5, "row 1 reads 2")
+        time.sleep(0.2)
+
+    def _type_five_into_row_3(self):
+        page = self.page
+        page.wait_until_ready()
+        page.press("5")
+        page.wait_for(lambda: page.cell(3) != "", 5, "row 3 gets the digit")
+        self.assertEqual(page.cells(), ["2", "", "5", "", "4"])
+
+    def test_after_the_menu_bar_and_a_message_box(self):
+        page = self._ready_on_row_3() or self.page
+        page.press("alt+h")
+        time.sleep(0.3)
+        page.press("t")
+        page.wait_for(lambda: page.message_box() is not None, 5, "the TechInfo box opens")
+        page.press("Return")
+        page.wait_for(lambda: page.message_box() is None, 5, "the TechInfo box closes")
+        self._type_five_into_row_3()
+
+    def test_after_another_window_had_the_focus(self):
+        page = self._ready_on_row_3() or self.page
+        main = page.x_window()
+        page.press("F1")
+        self.app.x_window("Tellurin Help")
+        page.wait_for(lambda: not page.window_active(), 5, "the help window takes the focus")
+        # The user comes back to the main window (no window manager: the focus is set directly).
+        self.session.xdotool("windowfocus", "--sync", main)
+        self._type_five_into_row_3()
+        # And once more, after a row move.
+        page.press("Down")
+        time.sleep(0.2)
+        page.press("F1")
+        page.wait_for(lambda: not page.window_active(), 5, "the help window has the focus again")
+        self.session.xdotool("windowfocus", "--sync", main)
+        page.wait_until_ready()
+        page.press("7")
+        page.wait_for(lambda: page.cell(4) == "7", 5, "row 4 gets the 7 alone")
+        self.assertEqual(page.cells(), ["2", "", "5", "7", "4"])
