@@ -91,7 +91,10 @@ void ParameterEditing::change() {
 }
 
 void ParameterEditing::keyUp() {
-    if (f_.params.Earnings > 0)
+    // While earnings are not above 0 a release recalculates only when a figure has changed
+    // without a recalculation (after a row move, or when Delete emptied a cell whose new text was
+    // then refused): the value box never stands beside other figures than its own.
+    if (f_.params.Earnings > 0 || f_.figuresChangedSinceValue())
         f_.Recalculate();
 }
 

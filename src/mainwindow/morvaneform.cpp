@@ -141,16 +141,30 @@ QString Morvaneform::Recalculate() {
         if (!toFloat(value, stored)) {
             Thegrid->setRow(r0);
             Valuebox->setText(QString::fromLatin1(status::kIncorrect));
+            shownFigures_.reset();
             emit recalculated();
             return QStringLiteral("error");
         }
         *figures[row - 1] = stored;
     }
+    shownFigures_ = {params.Earnings, params.Dividends, params.Growth, params.Term, params.Yield};
     const Evaluation e = Evaluate(params, numbers);
     Valuebox->setText(QString::fromStdString(e.Text));
     Thegrid->setRow(r0);
     emit recalculated();
     return e.Failed ? QStringLiteral("error") : QString();
+}
+
+bool Morvaneform::figuresChangedSinceValue() const {
+    if (!shownFigures_)
+        return true;
+    for (int row = 1; row <= 5; ++row) {
+        float stored = 0;
+        if (!toFloat(readCell(Thegrid->cellText(row, 1).toStdString(), numbers), stored) ||
+            stored != (*shownFigures_)[static_cast<size_t>(row - 1)])
+            return true;
+    }
+    return false;
 }
 
 void Morvaneform::ShowDetail() {

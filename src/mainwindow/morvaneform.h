@@ -10,8 +10,10 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -46,6 +48,9 @@ public:
 
     // Reads the five figures from the grid and shows their value. "error" when none was computed.
     QString Recalculate();
+    // Whether the grid's figures (as Recalculate reads them) differ from the ones the value box
+    // was computed from; also true when the last reading failed.
+    bool figuresChangedSinceValue() const;
     void ShowDetail();
     void ClearAll();
     void FillYieldList();
@@ -100,6 +105,8 @@ private:
     void keepEditorOutOfSight();
     QSize outerTwips_{8550, 6900};
     bool activationQueued_ = false;
+    // The figures of the last value the box shows; none after a failed reading.
+    std::optional<std::array<float, 5>> shownFigures_;
 };
 
 } // namespace tellurin

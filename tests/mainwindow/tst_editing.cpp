@@ -49,6 +49,8 @@ private slots:
     void deleteWithCaretAtEnd();
     void releaseRecalculatesOnlyWithPositiveEarnings();
     void clipboardKeysChangeNothing();
+    void valueNeverStale_data();
+    void valueNeverStale();
     void dedicatedClipboardKeys_data();
     void dedicatedClipboardKeys();
     void editorHasNoContextMenu();
@@ -194,8 +196,17 @@ void TestEditing::backspaceAfterNavigationKeepsCell() {
     // A point typed before any digit writes without recalculating.
     s.f().Valuebox->setText(QStringLiteral("marker"));
     s.f().params.Earnings = 0;
-    keys(s, QStringLiteral("."));
+    QTest::sendKeyEvent(QTest::Press, s.form->windowHandle(), Qt::Key_Period, '.', {});
     QCOMPARE(s.cell(2), QStringLiteral("."));
+    QCOMPARE(s.value(), QStringLiteral("marker"));
+    // Its release does, since the dividends went from 3 to 0 without a recalculation: the value
+    // box may not stand beside other figures than its own.
+    QTest::sendKeyEvent(QTest::Release, s.form->windowHandle(), Qt::Key_Period, '.', {});
+    QCOMPARE(s.value(), QStringLiteral("Term missing"));
+    // A release after which the figures are those of the value box leaves the box alone.
+    s.f().Valuebox->setText(QStringLiteral("marker"));
+    s.f().params.Earnings = 0;
+    QTest::keyRelease(s.form->windowHandle(), Qt::Key_Shift);
     QCOMPARE(s.value(), QStringLiteral("marker"));
 }
 
@@ -242,6 +253,30 @@ void TestEditing::clipboardKeysChangeNothing() {
     QCOMPARE(s.cell(1), QStringLiteral("12"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("999"));
     QCOMPARE(s.services.beeps, 0);
+}
+
+void TestEditing::valueNeverStale_data() {
+    // Negative earnings, so that releases alone do not recalculate. The script ends with the
+    // grid changed by a key that recalculated nothing on its way.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("growth");
+    // clang-format off
+    QTest::newRow("Delete after a row move") << "-2{Enter}1{Enter}10{Enter}5{Up}{Del}"  << "";
+    QTest::newRow("minus after a row move")  << "-2{Enter}1{Enter}10{Enter}5{Up}-"      << "-";
+    QTest::newRow("Delete, then refused")    << "-2{Enter}1{Enter}1.2.{Home}{Del}"      << "";
+    // clang-format on
+}
+
+void TestEditing::valueNeverStale() {
+    QFETCH(QString, script);
+    QFETCH(QString, growth);
+    StartedForm s;
+    keys(s, script);
+    QCOMPARE(s.cell(3), growth);
+    const QString shown = s.value();
+    QVERIFY(!s.f().Detailgrid->isVisible());
+    s.f().Recalculate();
+    QCOMPARE(shown, s.value());
 }
 
 void TestEditing::dedicatedClipboardKeys_data() {
