@@ -263,7 +263,7 @@ void TestEditing::valueNeverStale_data() {
     // clang-format off
     QTest::newRow("Delete after a row move") << "-2{Enter}1{Enter}10{Enter}5{Up}{Del}"  << "";
     QTest::newRow("minus after a row move")  << "-2{Enter}1{Enter}10{Enter}5{Up}-"      << "-";
-    QTest::newRow("Delete, then refused")    << "-2{Enter}1{Enter}1.2.{Home}{Del}"      << "";
+    QTest::newRow("Delete, then refused")    << "-2{Enter}1{Enter}{Enter}5{Up}1.2.{Home}{Del}" << "";
     // clang-format on
 }
 
