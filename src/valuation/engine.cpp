@@ -1,13 +1,13 @@
 #include "valuation/engine.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tellurin {
 
 bool toFloat(double value, float& out) {
-    // Doubles from here up round to infinity; converting them is undefined behaviour in C++.
-    constexpr double kFloatLimit = 0x1.ffffffp+127; // FLT_MAX plus half its last unit
-    if (!std::isfinite(value) || std::fabs(value) >= kFloatLimit)
+    // Any magnitude above the largest float fails, also one that would round down to it.
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return false;
     out = static_cast<float>(value);
     return true;

@@ -62,9 +62,9 @@ float figure(FuzzedDataProvider& in) {
     }
 }
 
-// Rounds to a float the way a stored result rounds: false when it has no finite float.
+// Rounds to a float the way a stored result rounds: false when it lies beyond the float range.
 bool stored(double value, float& out) {
-    if (!std::isfinite(value) || std::fabs(value) >= 0x1.ffffffp+127)
+    if (!std::isfinite(value) || std::fabs(value) > 0x1.fffffep+127)
         return false;
     out = static_cast<float>(value);
     return true;

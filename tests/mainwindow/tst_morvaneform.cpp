@@ -156,6 +156,9 @@ void TestMorvaneform::recalculate_data() {
     QTest::newRow("beyond float range")
         << QStringList{"1e39", "", "", "", "4"} << "Missing or incorrect data"
         << "error" << 0.0f;
+    QTest::newRow("a hair above the largest float")
+        << QStringList{"3.40282356e38", "", "", "", "4"} << "Missing or incorrect data"
+        << "error" << 0.0f;
     QTest::newRow("all missing") << QStringList{"", "", "", "", ""} << "?"
                                  << "error" << 0.0f;
     QTest::newRow("text reads 0") << QStringList{"abc", "", "", "", "4"}

@@ -291,7 +291,10 @@ void TestEngine::toFloatRange_data() {
 
     const double floatMax = std::numeric_limits<float>::max();
     QTest::newRow("float max") << floatMax << true;
-    QTest::newRow("rounds down to float max") << 0x1.fffffefffffffp+127 << true;
+    // Above the largest float is a failure, also where rounding would give the largest float.
+    QTest::newRow("a hair above float max") << 0x1.fffffe0000001p+127 << false;
+    QTest::newRow("3.40282356e38") << 3.40282356e38 << false;
+    QTest::newRow("negative float max") << -floatMax << true;
     QTest::newRow("halfway rounds to infinity") << 0x1.ffffffp+127 << false;
     QTest::newRow("negative beyond") << -1e39 << false;
     QTest::newRow("underflow to zero") << 1e-50 << true;
