@@ -221,16 +221,28 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
 void EditBox::pasteText() {
     // One replacement of the selection instead of the line edit's own insert, which records an
     // undo step for every character and takes seconds over a long text.
-    const QString clip = QGuiApplication::clipboard()->text();
+    // Line breaks at the ends go, as a spreadsheet cell's copy ends in one.
+    const QString pasted = QGuiApplication::clipboard()->text();
+    QStringView clip = pasted;
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+    while (!clip.isEmpty() && isBreak(clip.front()))
+        clip = clip.sliced(1);
+    while (!clip.isEmpty() && isBreak(clip.back()))
+        clip.chop(1);
     if (clip.isEmpty())
         return;
     const QString old = text();
     const int start = selStart();
     const int end = start + selLength();
-    const QString updated = old.left(start) + clip + old.mid(end);
+    QString updated;
+    updated.reserve(old.size() - (end - start) + clip.size());
+    updated.append(QStringView(old).left(start)).append(clip).append(QStringView(old).mid(end));
     fitDisplay(updated.size());
     setText(updated);
     setCursorPosition(start + static_cast<int>(clip.size()));
+    // Typing runs the change handling even where the text stays the same; so does a paste.
+    if (updated == old)
+        emit change();
 }
 
 void EditBox::focusOutEvent(QFocusEvent* e) {

@@ -54,6 +54,7 @@ private slots:
     void dedicatedClipboardKeys_data();
     void dedicatedClipboardKeys();
     void editorHasNoContextMenu();
+    void pasteOfTheSameTextWrites();
     void gridClick_data();
     void gridClick();
     void labelColumnClick();
@@ -326,6 +327,18 @@ void TestEditing::editorHasNoContextMenu() {
     QVERIFY(s.entry().findChildren<QMenu*>().isEmpty());
     QCOMPARE(s.entry().text(), QStringLiteral("12"));
     QVERIFY(s.entry().hasFocus());
+}
+
+void TestEditing::pasteOfTheSameTextWrites() {
+    // After 5, Enter the editor still holds "5", selected; pasting "5" writes it into row 2 as
+    // typing it would.
+    StartedForm s;
+    keys(s, QStringLiteral("5{Enter}"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    s.key(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(s.cell(1), QStringLiteral("5"));
+    QCOMPARE(s.cell(2), QStringLiteral("5"));
+    QCOMPARE(s.value(), QStringLiteral("Term missing"));
 }
 
 void TestEditing::gridClick_data() {

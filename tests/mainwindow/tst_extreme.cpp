@@ -38,6 +38,13 @@ void TestExtreme::paste_data() {
         << QStringLiteral("  25 ") << "  25 " << 0 << "Term missing";
     QTest::newRow("line break inside")
         << QStringLiteral("2\n5") << "" << 1 << "Annual Earnings missing";
+    // As copied from a spreadsheet cell: the line breaks at the ends are dropped.
+    QTest::newRow("trailing line break")
+        << QStringLiteral("12.5\n") << "12.5" << 0 << "Term missing";
+    QTest::newRow("CR LF at both ends")
+        << QStringLiteral("\r\n7\r\n") << "7" << 0 << "Term missing";
+    QTest::newRow("a lone line break")
+        << QStringLiteral("\n") << "" << 0 << "Annual Earnings missing";
 }
 
 void TestExtreme::paste() {
