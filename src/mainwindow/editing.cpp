@@ -4,9 +4,53 @@
 #include "platform/style.h"
 #include "platform/twips.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <limits>
 
 namespace tellurin {
+
+namespace {
+// The usual keys of a form: Tab goes to the next figure and Shift+Tab to the one before, as Enter
+// and Up do; Ctrl+Tab (Ctrl+Shift+Tab too) takes the focus to the target-yield list and back.
+// Without this, Tab would quietly move the focus to the list, where the next digit picks a
+// yield.
+class FormKeys : public QObject {
+public:
+    FormKeys(EditBox* entry, ListBox* list) : QObject(entry), entry_(entry), list_(list) {
+        entry->installEventFilter(this);
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (!tab || (k->modifiers() & Qt::AltModifier))
+            return false;
+        if (k->modifiers() & Qt::ControlModifier) {
+            if (watched == entry_)
+                list_->setFocus(Qt::TabFocusReason);
+            else
+                entry_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (watched != entry_)
+            return false;
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        QKeyEvent as(QEvent::KeyPress, back ? Qt::Key_Up : Qt::Key_Return, Qt::NoModifier,
+                     back ? QString() : QStringLiteral("\r"), k->isAutoRepeat());
+        QCoreApplication::sendEvent(entry_, &as);
+        return true;
+    }
+
+private:
+    EditBox* entry_;
+    ListBox* list_;
+};
+} // namespace
 
 ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     auto* entry = new EditBox(f_.client);
@@ -22,6 +66,10 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     f_.Entry[0] = entry;
     QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { gridClicked(); });
     QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { detailClicked(); });
+}
+
+void ParameterEditing::attachFormKeys() {
+    new FormKeys(f_.Entry[0], f_.Yieldlist);
 }
 
 void ParameterEditing::keyDown(int& keyCode) {

@@ -8,6 +8,8 @@ class Morvaneform;
 class ParameterEditing {
 public:
     explicit ParameterEditing(Morvaneform& form);
+    // Tab, Shift+Tab and Ctrl+Tab in the editor and the list; once both exist.
+    void attachFormKeys();
 
 private:
     void keyDown(int& keyCode);

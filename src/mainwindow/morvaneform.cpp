@@ -77,6 +77,7 @@ void Morvaneform::createControls() {
 
     editing = std::make_unique<ParameterEditing>(*this);
     yieldPicker = std::make_unique<YieldPicker>(*this);
+    editing->attachFormKeys();
     chart = std::make_unique<Chart>(*this);
     toolbar = std::make_unique<Toolbar>(*this);
     detail = std::make_unique<DetailView>(*this);

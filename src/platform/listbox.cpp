@@ -1,5 +1,6 @@
 #include "platform/listbox.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace tellurin {
@@ -54,6 +55,18 @@ void ListBox::mousePressEvent(QMouseEvent* e) {
         return;
     }
     setCurrentRow(index);
+}
+
+void ListBox::focusInEvent(QFocusEvent* e) {
+    // A click makes its own item current; from the keyboard, the first item in view is, so
+    // that the list does not scroll.
+    if (e->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && count() > 0) {
+        QModelIndex first = indexAt(QPoint(1, 1));
+        if (!first.isValid())
+            first = model()->index(0, 0);
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+    QListWidget::focusInEvent(e);
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent*) {}

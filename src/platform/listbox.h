@@ -25,6 +25,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // With the focus, the list always shows where it is: without a current item the first one in
+    // view becomes current (not selected, so no selection handling runs).
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     void onSelectionChanged();

@@ -55,6 +55,7 @@ private slots:
     void dedicatedClipboardKeys();
     void editorHasNoContextMenu();
     void pasteOfTheSameTextWrites();
+    void tabKeysMoveBetweenFigures();
     void gridClick_data();
     void gridClick();
     void labelColumnClick();
@@ -339,6 +340,34 @@ void TestEditing::pasteOfTheSameTextWrites() {
     QCOMPARE(s.cell(1), QStringLiteral("5"));
     QCOMPARE(s.cell(2), QStringLiteral("5"));
     QCOMPARE(s.value(), QStringLiteral("Term missing"));
+}
+
+void TestEditing::tabKeysMoveBetweenFigures() {
+    StartedForm s;
+    // Tab as Enter, Shift+Tab as Up: 2 Tab 1 fills two rows, the focus stays in the editor.
+    keys(s, QStringLiteral("2"));
+    s.key(Qt::Key_Tab);
+    keys(s, QStringLiteral("1"));
+    QCOMPARE(s.cell(1), QStringLiteral("2"));
+    QCOMPARE(s.cell(2), QStringLiteral("1"));
+    QVERIFY(s.entry().hasFocus());
+    s.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(s.grid().row(), 1);
+    QCOMPARE(s.grid().selStartRow(), 1);
+    QCOMPARE(s.f().Busy, std::int16_t(1));
+    keys(s, QStringLiteral("3"));
+    QCOMPARE(s.cell(1), QStringLiteral("3"));
+    QCOMPARE(s.cell(5), QStringLiteral("4"));
+    // Ctrl+Tab reaches the list, which shows its current item without picking it, and back.
+    s.key(Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(s.f().Yieldlist->hasFocus());
+    QVERIFY(s.f().Yieldlist->currentIndex().isValid());
+    QCOMPARE(s.f().Yieldlist->listIndex(), -1);
+    QCOMPARE(s.cell(5), QStringLiteral("4"));
+    s.key(Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(s.entry().hasFocus());
+    keys(s, QStringLiteral("4"));
+    QCOMPARE(s.cell(1), QStringLiteral("34"));
 }
 
 void TestEditing::gridClick_data() {
