@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -243,6 +244,18 @@ void EditBox::pasteText() {
     // Typing runs the change handling even where the text stays the same; so does a paste.
     if (updated == old)
         emit change();
+}
+
+void EditBox::inputMethodEvent(QInputMethodEvent* e) {
+    // The text being composed is not shown (the box is never seen); only what is committed
+    // counts, one character at a time.
+    const QString committed = e->commitString();
+    e->accept();
+    for (const char32_t c : committed.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        keyPressEvent(&press);
+    }
 }
 
 void EditBox::focusOutEvent(QFocusEvent* e) {

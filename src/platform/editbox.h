@@ -61,6 +61,9 @@ protected:
     // to the menu bar (Alt+H, say), and the next digit would then be appended instead of
     // replacing the text the user left selected.
     void focusOutEvent(QFocusEvent* e) override;
+    // Dead keys and Compose sequences arrive as an input method's commit, with no key press: each
+    // committed character goes through KeyDown and KeyPress like a typed one.
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     void pasteText();

@@ -4,6 +4,7 @@
 #include "support/formfixture.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QtTest>
 
 using namespace tellurin;
@@ -15,6 +16,8 @@ private slots:
     void paste_data();
     void paste();
     void nonAsciiKeysAreConsumed();
+    void composedCharactersAreFiltered_data();
+    void composedCharactersAreFiltered();
     void figures_data();
     void figures();
 };
@@ -73,6 +76,33 @@ void TestExtreme::nonAsciiKeysAreConsumed() {
     QVERIFY(s.cell(1).isEmpty());
     QCOMPARE(s.services.messages.size(), size_t(0));
     QCOMPARE(s.services.beeps, 0);
+}
+
+void TestExtreme::composedCharactersAreFiltered_data() {
+    // What a dead-key or Compose layout commits; the cell afterwards (row 1 held "2").
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("cell");
+    // clang-format off
+    QTest::newRow("e acute")        << QStringLiteral("é")      << "2";
+    QTest::newRow("superscript one") << QStringLiteral("\u00b9") << "2";
+    QTest::newRow("one half")       << QStringLiteral("\u00bd") << "2";
+    QTest::newRow("a digit")        << QStringLiteral("5")      << "25";
+    QTest::newRow("point and digit") << QStringLiteral(".5")     << "2.5";
+    QTest::newRow("letter and digit") << QStringLiteral("x7")    << "27";
+    // clang-format on
+}
+
+void TestExtreme::composedCharactersAreFiltered() {
+    QFETCH(QString, commit);
+    QFETCH(QString, cell);
+    StartedForm s;
+    s.type(QStringLiteral("2"));
+    QInputMethodEvent composed;
+    composed.setCommitString(commit);
+    QCoreApplication::sendEvent(&s.entry(), &composed);
+    QCOMPARE(s.cell(1), cell);
+    QCOMPARE(s.entry().text(), cell);
+    QCOMPARE(s.services.messages.size(), size_t(0));
 }
 
 void TestExtreme::figures_data() {
