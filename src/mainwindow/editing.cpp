@@ -5,7 +5,10 @@
 #include "platform/twips.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <functional>
 #include <limits>
 
 namespace tellurin {
@@ -50,6 +53,26 @@ private:
     EditBox* entry_;
     ListBox* list_;
 };
+
+// A click anywhere on the detail table, its heading row included, gives the focus back.
+class HeadingClicks : public QObject {
+public:
+    HeadingClicks(QWidget* headings, std::function<void()> clicked)
+        : QObject(headings), clicked_(std::move(clicked)) {
+        headings->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            clicked_();
+        return false;
+    }
+
+private:
+    std::function<void()> clicked_;
+};
 } // namespace
 
 ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
@@ -66,6 +89,7 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     f_.Entry[0] = entry;
     QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { gridClicked(); });
     QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { detailClicked(); });
+    new HeadingClicks(f_.Detailgrid->horizontalHeader()->viewport(), [this] { detailClicked(); });
 }
 
 void ParameterEditing::attachFormKeys() {

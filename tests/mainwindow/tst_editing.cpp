@@ -432,6 +432,13 @@ void TestEditing::detailClickKeepsTable() {
                       s.f().Detailgrid->visualRect(index).center());
     QVERIFY(s.f().Detailgrid->isVisible());
     QTRY_VERIFY(s.entry().hasFocus());
+    // The heading row too.
+    s.f().Yieldlist->setFocus();
+    QHeaderView* headings = s.f().Detailgrid->horizontalHeader();
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                      QPoint(headings->sectionViewportPosition(2) + 5, headings->height() / 2));
+    QVERIFY(s.f().Detailgrid->isVisible());
+    QTRY_VERIFY(s.entry().hasFocus());
 }
 
 void TestEditing::nestedNavigationDuringPendingEvents() {
