@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <limits>
 
@@ -38,7 +39,8 @@ Conversionform::Conversionform(Morvaneform& form)
       f_(form) {
     setObjectName(QStringLiteral("Conversionform"));
     setWindowTitle(QStringLiteral("Conversions"));
-    setModal(true);
+    // Modal to the main window only: the help window that F1 opens from here stays usable.
+    setWindowModality(Qt::WindowModal);
     setFont(style::sans(8.25, true));
     style::setBackground(this, QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
     move(twips::toPixels(kLeft), twips::toPixels(kTop));
@@ -75,6 +77,10 @@ Conversionform::Conversionform(Morvaneform& form)
         Thebutton[i]->setDefault(false);
         connect(Thebutton[i], &QPushButton::clicked, this, [this, i] { Thebutton_Click(i); });
     }
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, &f_, &Morvaneform::helpRequested);
 
     // The price is asked first: price box, upper box, OK, Close.
     setTabOrder(Conversionbox[1], Conversionbox[0]);

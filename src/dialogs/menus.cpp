@@ -50,6 +50,9 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
         s->setContext(Qt::WindowShortcut);
         s->setAutoRepeat(false);
     }
+    // F1 opens the help from every window of the program that no modal dialog blocks; the
+    // conversions dialog and the help window have their own.
+    helpShortcut->setContext(Qt::ApplicationShortcut);
     connect(peShortcut, &QShortcut::activated, this, [this] { convertShortcut(f_.PEtoearnings); });
     connect(peShortcut, &QShortcut::activatedAmbiguously, this,
             [this] { convertShortcut(f_.PEtoearnings); });
@@ -58,6 +61,7 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     connect(dividendsShortcut, &QShortcut::activatedAmbiguously, this,
             [this] { convertShortcut(f_.yieldtodividends); });
     connect(helpShortcut, &QShortcut::activated, this, &Menus::showHelp);
+    connect(&f_, &Morvaneform::helpRequested, this, &Menus::showHelp);
 }
 
 Menus::~Menus() = default;

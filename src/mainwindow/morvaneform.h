@@ -92,6 +92,9 @@ public:
 signals:
     // After every Recalculate, whatever its outcome.
     void recalculated();
+    // F1 in a window of the program's that the main window's own shortcut does not reach (the
+    // modal conversions dialog): whoever shows the help answers it.
+    void helpRequested();
 
 protected:
     void changeEvent(QEvent* e) override;

@@ -1,11 +1,14 @@
 #include "platform/helpviewer.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
@@ -58,6 +61,17 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
+    // Closed from the keyboard as help viewers are.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(key, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    // F1 here opens the help file afresh at its contents, as everywhere else.
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    again->setContext(Qt::WindowShortcut);
+    connect(again, &QShortcut::activated, this, [this] { open(path_); });
     resize(600, 480);
 }
 
@@ -165,6 +179,8 @@ QString HelpViewer::asPlainText(QStringView text) {
 }
 
 void HelpViewer::open(const QString& path) {
+    if (QWidget* active = QApplication::activeWindow(); active && active != this)
+        returnTo_ = active;
     load(path);
     if (!placed_) {
         placed_ = true;
@@ -179,6 +195,13 @@ void HelpViewer::open(const QString& path) {
         show();
     raise();
     activateWindow();
+}
+
+void HelpViewer::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    // Without a window manager nothing hands the activation back to where F1 was pressed.
+    if (returnTo_ && returnTo_->isVisible() && !returnTo_->isActiveWindow())
+        returnTo_->activateWindow();
 }
 
 void HelpViewer::load(const QString& path) {

@@ -4,6 +4,7 @@
 // sheets and runs nothing. Whatever the file holds, showing it takes a bounded time: a page
 // beyond the layout bounds below is shown as its plain text instead.
 
+#include <QPointer>
 #include <QString>
 #include <QTextBrowser>
 #include <QWidget>
@@ -64,6 +65,9 @@ public:
     static constexpr qsizetype kMaxPlainChars = 1024 * 1024;
     static QString asPlainText(QStringView text);
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void load(const QString& path);
     void followLink(const QUrl& url);
@@ -71,6 +75,8 @@ private:
     HelpBrowser* browser_;
     QString path_;
     bool placed_ = false;
+    // The window that was active when the help was asked for.
+    QPointer<QWidget> returnTo_;
 };
 
 } // namespace tellurin

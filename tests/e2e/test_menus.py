@@ -236,3 +236,23 @@ class MenuJourney(Journey):
         page.press("F1")
         time.sleep(0.5)
         self.assertEqual(len(verbs.windows(title)), 1)
+
+    def test_f1_from_the_dialog_and_closing_help_from_the_keyboard(self):
+        page, verbs = self.page, self.verbs
+        title = help_title(self._help_file()) or "Tellurin Help"
+        self.open_dialog_through_the_menu()
+        page.press("F1")
+        page.wait_for(lambda: verbs.window(title), 5, "F1 in the dialog opens %r" % title)
+        # The help window answers the keyboard: F1 again keeps one window, Esc closes it.
+        page.press("F1")
+        time.sleep(0.3)
+        self.assertEqual(len(verbs.windows(title)), 1)
+        page.press("Escape")
+        page.wait_for(lambda: verbs.window(title) is None, 5, "Esc closes the help window")
+        self.assertIsNotNone(verbs.dialog(), "the dialog stays open")
+        # Back in the dialog, where F1 was pressed: F1 again, and Ctrl+W closes the help window.
+        page.wait_for(lambda: verbs.dialog_focus() is not None, 5, "the dialog has the focus")
+        page.press("F1")
+        page.wait_for(lambda: verbs.window(title), 5, "F1 opens the help window again")
+        page.press("ctrl+w")
+        page.wait_for(lambda: verbs.window(title) is None, 5, "Ctrl+W closes the help window")
