@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -185,8 +187,15 @@ void Conversionform::keyPressEvent(QKeyEvent* e) {
 
 bool Conversionform::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress &&
-        (watched == Conversionbox[0] || watched == Conversionbox[1]))
-        return Conversionbox_KeyPress(static_cast<QKeyEvent*>(e));
+        (watched == Conversionbox[0] || watched == Conversionbox[1])) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // The dialog's access keys (Alt+O, Alt+C) are shortcuts and never get here; any other
+        // Alt chord would type its letter into the box.
+        if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier) &&
+            !k->text().isEmpty())
+            return true;
+        return Conversionbox_KeyPress(k);
+    }
     return QDialog::eventFilter(watched, e);
 }
 
@@ -198,6 +207,7 @@ bool Conversionform::Conversionbox_KeyPress(QKeyEvent* e) {
 }
 
 void ShowConversions(Morvaneform& form, const QString& kind) {
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     ConversionKind = kind;
     {
         Conversionform dialog(form);
@@ -206,6 +216,12 @@ void ShowConversions(Morvaneform& form, const QString& kind) {
     // Without a window manager the main window is not given the focus back by itself.
     if (form.isVisible() && !form.isActiveWindow())
         form.activateWindow();
+    // The focus goes back where it was; opened from the keyboard while a menu was open, that is
+    // the menu bar, which would keep the keyboard: then the keys are the editor's again.
+    QWidget* back = focusBefore;
+    if (!back || back->window() != &form || qobject_cast<QMenuBar*>(back))
+        back = form.Entry[0];
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tellurin

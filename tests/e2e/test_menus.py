@@ -256,3 +256,24 @@ class MenuJourney(Journey):
         page.wait_for(lambda: verbs.window(title), 5, "F1 opens the help window again")
         page.press("ctrl+w")
         page.wait_for(lambda: verbs.window(title) is None, 5, "Ctrl+W closes the help window")
+
+    def test_ctrl_e_with_the_convert_menu_open_then_close(self):
+        page, verbs = self.page, self.verbs
+        page.type_keys("7")
+        page.wait_for(lambda: page.cell(1) == "7", 5, "row 1 reads 7")
+        page.press("alt+c")
+        time.sleep(0.3)
+        page.press("ctrl+e")
+        page.wait_for(verbs.dialog, 5, "Ctrl+E from the open menu opens the dialog")
+        # Alt chords that are no access key of the dialog type nothing into its boxes.
+        page.press("alt+f", "alt+h", "alt+x")
+        time.sleep(0.3)
+        self.assertEqual(verbs.box_text("Stock Price"), "")
+        self.assertEqual(verbs.box_text("P/E Ratio"), "")
+        page.press("alt+c")
+        page.wait_for(lambda: verbs.dialog() is None, 5, "Close shuts the dialog")
+        # The keyboard is the editor's again.
+        page.wait_for(lambda: page.focused_name() == "Figure", 5, "the editor has the focus")
+        page.press("Return", "3")
+        page.wait_for(lambda: page.cell(2) == "3", 5, "row 2 reads 3")
+        self.assertEqual(page.cells(), ["7", "3", "", "", "4"])
