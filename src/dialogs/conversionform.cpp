@@ -1,6 +1,7 @@
 #include "dialogs/conversionform.h"
 
 #include "mainwindow/morvaneform.h"
+#include "platform/locale.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 #include "valuation/engine.h"
@@ -194,6 +195,10 @@ bool Conversionform::eventFilter(QObject* watched, QEvent* e) {
         if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier) &&
             !k->text().isEmpty())
             return true;
+        if (const QString separator = separatorTyped(*k, f_.numbers); !separator.isEmpty()) {
+            static_cast<QLineEdit*>(watched)->insert(separator);
+            return true;
+        }
         return Conversionbox_KeyPress(k);
     }
     return QDialog::eventFilter(watched, e);

@@ -86,6 +86,8 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     entry->onKeyPress = [this](int& code) { keyPress(code); };
     entry->onKeyUp = [this] { keyUp(); };
     QObject::connect(entry, &EditBox::change, entry, [this] { change(); });
+    entry->setNumberSettings(f_.numbers);
+    decimalCode_ = static_cast<int>(QString::fromStdString(f_.numbers.decimal).toUcs4().value(0));
     f_.Entry[0] = entry;
     QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { gridClicked(); });
     QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { detailClicked(); });
@@ -129,8 +131,9 @@ void ParameterEditing::keyPress(int& charCode) {
     }
     const int r = f_.Thegrid->row();
     const bool signAllowed = r == figure::Earnings || r == figure::Growth;
-    const bool passes =
-        k == keycode::Backspace || k == '.' || k == ',' || (signAllowed && k == '-');
+    // The user's decimal separator passes too, wherever it is no "." or "," (Arabic "\u066b").
+    const bool passes = k == keycode::Backspace || k == '.' || k == ',' ||
+                        (signAllowed && k == '-') || k == decimalCode_;
     if (!passes)
         charCode = 0;
 }

@@ -21,6 +21,8 @@ private:
     void detailClicked();
 
     Morvaneform& f_;
+    // The user's decimal separator as a character code.
+    int decimalCode_ = '.';
 };
 
 } // namespace tellurin

@@ -1,5 +1,7 @@
 #include "platform/editbox.h"
 
+#include "platform/locale.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -195,14 +197,19 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    int charCode = original;
+    // A separator key types the user's separator where the key's own character is none.
+    const QString separator = separatorTyped(*e, numbers_);
+    const QString typed = separator.isEmpty() ? e->text() : separator;
+    const int given =
+        separator.isEmpty() ? original : static_cast<int>(separator.toUcs4().value(0));
+    int charCode = given;
     if (onKeyPress)
         onKeyPress(charCode);
     if (charCode == 0)
         return;
-    if (charCode == original && original >= 32) {
+    if (charCode == given && given >= 32) {
         // A printable character goes in as itself, without the modifiers' editing meanings.
-        insert(e->text());
+        insert(typed);
         return;
     }
     if (charCode == keycode::Backspace) {

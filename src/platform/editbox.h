@@ -4,6 +4,8 @@
 // Change (the text changed, typed or set by the program) and KeyUp (once per physical release).
 // The shift state is not passed on: handlers judge keys and characters alone.
 
+#include "valuation/numbers.h"
+
 #include <QLineEdit>
 #include <functional>
 
@@ -30,6 +32,9 @@ class EditBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditBox(QWidget* parent = nullptr);
+
+    // The separators "." and "," and the keypad's decimal key type (see separatorTyped).
+    void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
 
     std::function<void(int& keyCode)> onKeyDown;
     std::function<void(int& charCode)> onKeyPress;
@@ -67,6 +72,7 @@ protected:
 
 private:
     void pasteText();
+    NumberSettings numbers_;
     void fitDisplay(qsizetype length);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/locale.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace tellurin {
@@ -14,6 +15,21 @@ NumberSettings userNumberSettings() {
     if (ns.grouping == ns.decimal)
         ns.grouping.clear();
     return ns;
+}
+
+QString separatorTyped(const QKeyEvent& e, const NumberSettings& ns) {
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    const QString decimal = QString::fromStdString(ns.decimal);
+    const bool separatorKey = e.key() == Qt::Key_Period || e.key() == Qt::Key_Comma;
+    if (separatorKey && (e.modifiers() & Qt::KeypadModifier))
+        return decimal;
+    const QString t = e.text();
+    if (t != QLatin1String(".") && t != QLatin1String(","))
+        return {};
+    if (t == decimal || t == QString::fromStdString(ns.grouping))
+        return {};
+    return decimal;
 }
 
 } // namespace tellurin
