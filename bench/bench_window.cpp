@@ -141,6 +141,34 @@ BENCHMARK(BM_PasteMegabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// A keystroke (with its repaint) while the cell holds a huge valid text: megabytes of blanks and
+// then a digit, as a paste may bring. The cost must not grow with the text.
+void BM_KeyWithHugeCell(benchmark::State& state) {
+    Window w;
+    w.readyToType({"1", "10", "5", "8"});
+    QWindow* win = w.form->windowHandle();
+    QGuiApplication::clipboard()->setText(QString(state.range(0) << 20, QLatin1Char(' ')) +
+                                          QStringLiteral("2"));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+    w.form->Entry[0]->selectAll();
+    QCoreApplication::sendEvent(win, &paste);
+    QCoreApplication::processEvents();
+    if (w.form->Thegrid->cellText(1, 1).size() < (state.range(0) << 20)) {
+        state.SkipWithError("the huge text did not reach the cell");
+        return;
+    }
+    bool digit = true;
+    for (auto _ : state) {
+        const Qt::Key k = digit ? Qt::Key_3 : Qt::Key_Backspace;
+        const QString t = digit ? QStringLiteral("3") : QStringLiteral("\b");
+        press(win, k, t);
+        release(win, k, t);
+        w.form->Thegrid->repaint();
+        digit = !digit;
+    }
+}
+BENCHMARK(BM_KeyWithHugeCell)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

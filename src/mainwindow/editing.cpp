@@ -151,7 +151,7 @@ void ParameterEditing::navigate(int newRow) {
 
 void ParameterEditing::change() {
     const QString t = f_.Entry[0]->text();
-    if (!t.trimmed().isEmpty()) {
+    if (!QStringView(t).trimmed().isEmpty()) { // a view: no copy of a long text
         const bool starter =
             t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String(",");
         if (!starter && !strictNumber(t.toStdString(), f_.numbers)) {

@@ -24,6 +24,17 @@ Qt::Alignment alignmentOf(int value) {
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
+
+// A cell shows a few dozen characters at most, but the toolkit lays out the whole text at every
+// repaint, in a time that grows faster than its length (a pasted megabyte took a second a
+// key). Beyond this length only the beginning is shown, and read out; the cell keeps its text.
+constexpr qsizetype kShownChars = 1000;
+
+QVariant shown(const QString& text) {
+    if (text.size() <= kShownChars)
+        return text;
+    return QString(text.left(kShownChars) + QChar(0x2026));
+}
 } // namespace
 
 // Shows the grid's scrolling cells; fixed cells appear as the view's header sections, so the
@@ -44,7 +55,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return g_->cells_[r][c];
+            return shown(g_->cells_[r][c]);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignmentOf(g_->colAlign_[c]));
         case Qt::BackgroundRole:
@@ -65,7 +76,7 @@ public:
                 return {};
             const int c = section + g_->fixedCols_;
             if (role == Qt::DisplayRole)
-                return g_->cells_[0][c];
+                return shown(g_->cells_[0][c]);
             if (role == Qt::TextAlignmentRole)
                 return QVariant::fromValue(alignmentOf(g_->fixedAlign_[c]));
             return {};
@@ -74,7 +85,7 @@ public:
             return {};
         const int r = section + g_->fixedRows_;
         if (role == Qt::DisplayRole)
-            return g_->cells_[r][0];
+            return shown(g_->cells_[r][0]);
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(alignmentOf(g_->fixedAlign_[0]));
         return {};

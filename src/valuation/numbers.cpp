@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -237,9 +238,23 @@ bool isBlank(char c) {
 // The strict grammar: blanks only at the two ends; at most one sign, in front or behind; digits
 // with grouping separators after the first digit and before the decimal separator; at most one
 // decimal separator; an optional exponent (E or D, optional sign, digits).
+// Runs of blanks are passed eight bytes at a time: a pasted text may bring megabytes of them, and
+// every key reads the cell again.
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+
+bool eightSpacesAt(std::string_view text, std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    return word == kEightSpaces;
+}
+
 std::optional<NumberParts> strictParts(std::string_view text, const NumberSettings& ns) {
     std::size_t begin = 0;
     std::size_t end = text.size();
+    while (begin + 8 <= end && eightSpacesAt(text, begin))
+        begin += 8;
+    while (end >= begin + 8 && eightSpacesAt(text, end - 8))
+        end -= 8;
     while (begin < end && isBlank(text[begin]))
         ++begin;
     while (end > begin && isBlank(text[end - 1]))

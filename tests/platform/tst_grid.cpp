@@ -18,6 +18,7 @@ private slots:
     void rows();
     void clicksComeFromTheUserOnly();
     void pressReleasedElsewhereMovesNothing();
+    void longTextKeptButShownInPart();
     void fixedCellsAreHeadings();
     void batchUpdateShowsEverything();
 };
@@ -151,6 +152,23 @@ void TestGrid::pressReleasedElsewhereMovesNothing() {
     QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, growth.center());
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(g.row(), 3);
+}
+
+void TestGrid::longTextKeptButShownInPart() {
+    Grid g(6, 2, 1, 1);
+    g.setRow(1);
+    g.setCol(1);
+    const QString huge = QString(1 << 20, QLatin1Char(' ')) + QStringLiteral("5");
+    g.setText(huge);
+    QCOMPARE(g.text(), huge);
+    const QModelIndex i = g.model()->index(0, 0);
+    for (int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+        const QString shown = g.model()->data(i, role).toString();
+        QVERIFY(shown.size() <= 1001);
+        QVERIFY(huge.startsWith(shown.chopped(1)));
+    }
+    g.setText(QStringLiteral("12.5"));
+    QCOMPARE(g.model()->data(i, Qt::DisplayRole).toString(), QStringLiteral("12.5"));
 }
 
 void TestGrid::fixedCellsAreHeadings() {
