@@ -100,12 +100,16 @@ void DetailView::copyTable() const {
 }
 
 void DetailView::contextMenu(const QPoint& pos) {
-    Grid* d = f_.Detailgrid;
-    QMenu menu(d);
-    QAction* copy = menu.addAction(QStringLiteral("Copy"));
-    if (menu.exec(d->viewport()->mapToGlobal(pos)) == copy)
-        copyTable();
-    f_.Entry[0]->setFocus();
+    if (!menu_) {
+        // Parented to the window, named, and shown with popup(): so assistive technology lists
+        // it with its item.
+        menu_ = new QMenu(&f_);
+        menu_->setAccessibleName(QStringLiteral("Detail"));
+        QAction* copy = menu_->addAction(QStringLiteral("Copy"));
+        QObject::connect(copy, &QAction::triggered, menu_, [this] { copyTable(); });
+        QObject::connect(menu_, &QMenu::aboutToHide, menu_, [this] { f_.Entry[0]->setFocus(); });
+    }
+    menu_->popup(f_.Detailgrid->viewport()->mapToGlobal(pos));
 }
 
 } // namespace tellurin

@@ -5,6 +5,8 @@
 
 class QPoint;
 
+class QMenu;
+
 namespace tellurin {
 
 class Morvaneform;
@@ -23,6 +25,7 @@ private:
     void contextMenu(const QPoint& pos);
     void closing();
     Morvaneform& f_;
+    QMenu* menu_ = nullptr; // the window owns it
 };
 
 } // namespace tellurin

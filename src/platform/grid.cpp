@@ -334,7 +334,15 @@ void Grid::scrollToCell(int row, int col) {
         scrollTo(i);
 }
 
+void Grid::dropViewCurrent() {
+    // The view's own current cell is what assistive technology reports as focused; the grid never
+    // has the keyboard focus, so it keeps none (the grid's current cell is row_ and col_).
+    if (selectionModel() && selectionModel()->currentIndex().isValid())
+        selectionModel()->clearCurrentIndex();
+}
+
 void Grid::onPressed(const QModelIndex& index) {
+    dropViewCurrent();
     // Only a click moves the current cell: a press released on another cell, or outside, leaves
     // it where it was, so that it never parts from the highlighted cell. Other buttons (the
     // context menu's) leave it alone too.
@@ -344,6 +352,7 @@ void Grid::onPressed(const QModelIndex& index) {
 void Grid::onClicked(const QModelIndex& index) {
     const bool click = index.isValid() && index == pressed_;
     pressed_ = {};
+    dropViewCurrent();
     if (!click)
         return;
     row_ = index.row() + fixedRows_;

@@ -85,6 +85,7 @@ private:
     bool setSel(int which, int value);
     void cellChanged(int row, int col);
     void selectionChanged(const int (&old)[4]);
+    void dropViewCurrent();
     void onPressed(const QModelIndex& index);
     void onClicked(const QModelIndex& index);
     void onLabelClicked(int section);

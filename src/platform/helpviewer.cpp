@@ -1,5 +1,7 @@
 #include "platform/helpviewer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -18,6 +20,13 @@ namespace tellurin {
 
 namespace {
 const QString kTitle = QStringLiteral("Tellurin Help");
+
+// Reported as a window (a plain widget would be a "filler"), named by its title.
+QAccessibleInterface* accessibleHelpWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String("tellurin::HelpViewer") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 // A link to a place in the shown document itself ("#name"), nothing else.
 bool isFragmentOnly(const QUrl& url) {
@@ -52,6 +61,8 @@ QVariant HelpBrowser::loadResource(int, const QUrl&) {
 void HelpBrowser::doSetSource(const QUrl&, QTextDocument::ResourceType) {}
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool factoryInstalled = (QAccessible::installFactory(&accessibleHelpWindow), true);
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(kTitle);
     browser_ = new HelpBrowser(this);
