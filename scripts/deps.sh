@@ -19,4 +19,4 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontc
 # What the end-to-end journeys need beside the build: a virtual display, real X input, the
 # accessibility bus and its Python binding, screenshots.
 E2E_PACKAGES=(xvfb xauth xdotool libxtst6 dbus at-spi2-core python3-pyatspi imagemagick x11-utils
-    x11-xkb-utils)
+    x11-xkb-utils openbox)

@@ -159,12 +159,29 @@ void Conversionform::showEvent(QShowEvent* e) {
         // Without a window manager nothing activates a new window.
         if (!isActiveWindow())
             activateWindow();
-        // The frame is known now: the outer size is what the layout was made for.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isEmpty())
-            setFixedSize(twips::toPixels(kWidth) - frame.width(),
-                         twips::toPixels(kHeight) - frame.height());
+        fitFrame();
     });
+}
+
+void Conversionform::fitFrame() {
+    // The window manager reports its frame some time after the showing, and may change it: the
+    // outer size is what the layout was made for, whenever the frame is new.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == knownFrame_)
+        return;
+    knownFrame_ = frame;
+    setFixedSize(twips::toPixels(kWidth) - frame.width(),
+                 twips::toPixels(kHeight) - frame.height());
+}
+
+void Conversionform::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    fitFrame();
+}
+
+void Conversionform::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    fitFrame();
 }
 
 void Conversionform::keyPressEvent(QKeyEvent* e) {

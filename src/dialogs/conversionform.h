@@ -39,6 +39,8 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -48,8 +50,12 @@ private:
     void ok();
     void unload();
 
+    void fitFrame();
+
     Morvaneform& f_;
     bool activated_ = false;
+    // The window manager's frame the fixed size was last fitted to.
+    QSize knownFrame_{0, 0};
 };
 
 // Sets ConversionKind, shows a fresh dialog modally and returns once it has gone.

@@ -220,16 +220,30 @@ void Morvaneform::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] {
         if (!isActiveWindow())
             activateWindow();
-        // The frame is known now; keep the outer size the layout was made for.
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isEmpty() && !isMaximized() && !isFullScreen())
-            setOuterSize(outerTwips_.width(), outerTwips_.height());
+        fitFrame();
     });
+}
+
+void Morvaneform::fitFrame() {
+    // A window manager reports its frame well after the window is shown (hundreds of
+    // milliseconds under some), and may change it later: each time the frame is new, the outer
+    // size becomes the one the layout was made for again. Sizes the user chose in between stay.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame == knownFrame_ || isMaximized() || isFullScreen() || isMinimized())
+        return;
+    knownFrame_ = frame;
+    setOuterSize(outerTwips_.width(), outerTwips_.height());
+}
+
+void Morvaneform::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    fitFrame();
 }
 
 void Morvaneform::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     keepEditorOutOfSight();
+    fitFrame();
 }
 
 void Morvaneform::keepEditorOutOfSight() {

@@ -101,11 +101,15 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void createControls();
     void keepEditorOutOfSight();
+    void fitFrame();
+    // The window manager's frame (outer size minus client size) the size was last fitted to.
+    QSize knownFrame_{0, 0};
     QSize outerTwips_{8550, 6900};
     bool activationQueued_ = false;
     // The figures of the last value the box shows; none after a failed reading.

@@ -220,7 +220,8 @@ class App:
 
         def find():
             out = self.session.xdotool(
-                "search", "--onlyvisible", "--pid", self.pid, "--name", caption, check=False
+                "search", "--all", "--onlyvisible", "--pid", self.pid, "--name", caption,
+                check=False,
             )
             ids = [int(w) for w in out.split()]
             return ids[0] if ids else None

@@ -1,0 +1,85 @@
+"""Outer sizes with and without a window manager: the main window is 8550 x 6900 twips
+(570 x 460 pixels) and the conversions dialog 4545 x 2115 (303 x 141) from frame edge to frame
+edge; without a window manager there is no frame and the client area has that size."""
+
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+import journey
+from journey import Journey
+from session import wait_for
+
+MAIN = (570, 460)
+DIALOG = (303, 141)
+
+
+def _x(display, *args):
+    return subprocess.run(list(args), env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
+                          capture_output=True, text=True, timeout=10).stdout
+
+
+def frame_extents(display, window):
+    out = _x(display, "xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in m.groups()) if m else None
+
+
+def client_size(display, window):
+    out = _x(display, "xwininfo", "-id", str(window))
+    w = re.search(r"Width:\s*(\d+)", out)
+    h = re.search(r"Height:\s*(\d+)", out)
+    return int(w.group(1)), int(h.group(1))
+
+
+class _Sizes(Journey):
+    def outer_size(self, window):
+        display = self.session.display
+        extents = frame_extents(display, window) or (0, 0, 0, 0)
+        w, h = client_size(display, window)
+        left, right, top, bottom = extents
+        return w + left + right, h + top + bottom
+
+    def wait_outer(self, window, expected, what):
+        try:
+            wait_for(lambda: self.outer_size(window) == expected, 5)
+        except TimeoutError:
+            self.fail("%s: outer size %r, not %r" % (what, self.outer_size(window), expected))
+
+    def check_both(self):
+        page = self.page
+        self.wait_outer(page.x_window(), MAIN, "main window")
+        page.press("ctrl+e")
+        dialog = self.app.x_window("Conversions")
+        self.wait_outer(dialog, DIALOG, "dialog")
+        page.press("alt+c")
+
+
+class WithoutWindowManager(_Sizes):
+    def test_client_area_is_the_layouts_size(self):
+        self.assertIsNone(frame_extents(self.session.display, self.page.x_window()))
+        self.check_both()
+
+
+@unittest.skipIf(shutil.which("openbox") is None, "openbox is not installed (Debian package openbox)")
+class UnderOpenbox(_Sizes):
+    @classmethod
+    def setUpClass(cls):
+        display = journey.session().display
+        cls.wm = subprocess.Popen(["openbox"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin",
+                                                    "HOME": "/tmp"},
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.terminate()
+        cls.wm.wait(timeout=5)
+
+    def test_outer_size_includes_the_frame(self):
+        page = self.page
+        wait_for(lambda: frame_extents(self.session.display, page.x_window()), 5,
+                 message="the window manager reports its frame")
+        self.check_both()
