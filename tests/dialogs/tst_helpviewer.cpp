@@ -242,6 +242,9 @@ void TestHelpViewer::buildTreeHelpFile() {
     v.open(help);
     QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("could not be read")));
     QVERIFY(!v.browser()->toPlainText().trimmed().isEmpty());
+    // Our own file is laid out as the page it is.
+    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
+    QVERIFY(!v.browser()->document()->rootFrame()->childFrames().isEmpty());
 }
 
 void TestHelpViewer::slowPagesShowAsText_data() {
