@@ -67,6 +67,7 @@ Conversionform::Conversionform(Morvaneform& form)
         Conversionbox[i]->setObjectName(QStringLiteral("Conversionbox%1").arg(i));
         Conversionbox[i]->setMaxLength(std::numeric_limits<int>::max());
         style::setBackground(Conversionbox[i], white);
+        style::setForeground(Conversionbox[i], style::readableOn(white, windowText));
         Conversionbox[i]->installEventFilter(this);
     }
 

@@ -28,7 +28,8 @@ PictureBox* axisStrip(Morvaneform& form, QRect rect) {
     p->setFont(form.font());
     p->setNumberSettings(form.numbers);
     p->setBackColor(style::kSilver);
-    p->setForeColor(QApplication::palette().color(QPalette::WindowText));
+    p->setForeColor(
+        style::readableOn(style::kSilver, QApplication::palette().color(QPalette::WindowText)));
     return p;
 }
 

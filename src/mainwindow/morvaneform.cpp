@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QTimer>
 #include <QWindow>
 
@@ -38,7 +39,8 @@ void Morvaneform::createControls() {
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     style::setBackground(client, style::kSilver);
-    style::setForeground(client, palette().color(QPalette::WindowText));
+    style::setForeground(client,
+                         style::readableOn(style::kSilver, palette().color(QPalette::WindowText)));
     client->setMouseTracking(true);
     client->installEventFilter(this);
     setCentralWidget(client);
@@ -71,6 +73,8 @@ void Morvaneform::createControls() {
     Detailgrid = new Grid(2, 5, 1, 0, client);
     Detailgrid->setGeometry(twips::rect(3240, 3540, 4935, 2415));
     Detailgrid->setFont(style::sans(8.25, true));
+    // The heading row too: the header does not take the table's font by itself.
+    Detailgrid->horizontalHeader()->setFont(style::sans(8.25, true));
     Detailgrid->setNumberSettings(numbers);
     Detailgrid->setAccessibleName(QStringLiteral("Detail"));
     Detailgrid->raise();

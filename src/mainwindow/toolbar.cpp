@@ -103,7 +103,8 @@ Toolbar::Toolbar(Morvaneform& form) : f_(form) {
     Yellowbox->setGeometry(twips::rect(4500, 390, 1635, 225));
     Yellowbox->setAutoFillBackground(false);
     Yellowbox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    style::setForeground(Yellowbox, f_.palette().color(QPalette::WindowText));
+    style::setForeground(
+        Yellowbox, style::readableOn(style::kSilver, f_.palette().color(QPalette::WindowText)));
     Yellowbox->setAccessibleDescription(QStringLiteral("Tooltip"));
     Yellowbox->setMouseTracking(true);
     Yellowbox->installEventFilter(this);

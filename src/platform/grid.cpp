@@ -147,10 +147,12 @@ Grid::Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setMinimumSectionSize(12);
     horizontalHeader()->setFixedHeight(18);
-    // Cells in the window-text colour on the window-background colour, whatever the parent's.
+    // Cells in the system's window-text colour on its window-background colour, whatever the
+    // parent's (the window's silver background must not show through).
     QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
+    const QPalette system = QGuiApplication::palette();
+    p.setColor(QPalette::Base, system.color(QPalette::Base));
+    p.setColor(QPalette::Text, system.color(QPalette::Text));
     setPalette(p);
     for (int c = 0; c < cols; ++c)
         colWidth_[static_cast<size_t>(c)] = 1200;

@@ -1,6 +1,8 @@
 #include "platform/style.h"
 
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace tellurin::style {
 
@@ -10,6 +12,29 @@ QFont sans(double pointSize, bool bold) {
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+namespace {
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& wanted) {
+    if (contrast(background, wanted) >= 4.5)
+        return wanted;
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    return contrast(background, black) >= contrast(background, white) ? black : white;
 }
 
 void setBackground(QWidget* w, const QColor& c) {

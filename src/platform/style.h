@@ -19,6 +19,12 @@ inline QColor fromBgr(unsigned value) {
 
 inline const QColor kSilver{192, 192, 192};
 
+// The wanted text colour where it stands out on the background (a contrast ratio of 4.5:1, the
+// usual rule for readable text), otherwise black or white, whichever stands out more. For text on
+// the backgrounds the layout fixes (silver, white), whatever the desktop's palette.
+QColor readableOn(const QColor& background, const QColor& wanted);
+double contrast(const QColor& a, const QColor& b);
+
 void setBackground(QWidget* w, const QColor& c);
 void setForeground(QWidget* w, const QColor& c);
 
