@@ -9,6 +9,17 @@
 
 using namespace tellurin;
 
+namespace {
+// A parameter-grid shape on screen, two columns of 100 pixels, ready for the mouse.
+void showForClicks(Grid& g) {
+    g.setColWidth(0, 1500);
+    g.setColWidth(1, 1500);
+    g.resize(300, 150);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+}
+} // namespace
+
 class TestGrid : public QObject {
     Q_OBJECT
 private slots:
@@ -93,11 +104,9 @@ void TestGrid::rows() {
 
 void TestGrid::clicksComeFromTheUserOnly() {
     Grid g(6, 2, 1, 1);
-    g.setColWidth(0, 1500);
-    g.setColWidth(1, 1500);
-    g.resize(300, 150);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    showForClicks(g);
+    if (QTest::currentTestFailed())
+        return;
     QSignalSpy clicks(&g, &Grid::cellClicked);
     g.setRow(3);
     g.setSelStartRow(3);
@@ -124,11 +133,9 @@ void TestGrid::clicksComeFromTheUserOnly() {
 
 void TestGrid::pressReleasedElsewhereMovesNothing() {
     Grid g(6, 2, 1, 1);
-    g.setColWidth(0, 1500);
-    g.setColWidth(1, 1500);
-    g.resize(300, 150);
-    g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    showForClicks(g);
+    if (QTest::currentTestFailed())
+        return;
     QSignalSpy clicks(&g, &Grid::cellClicked);
     g.placeAt(1, 1);
     const QRect growth = g.visualRect(g.model()->index(2, 0));

@@ -51,18 +51,24 @@ inline QByteArray unclosedTag(qsizetype length) {
     return "<html><body><p>start <b" + QByteArray(length, 'x');
 }
 
-// Just inside every bound of a page: tables four deep, 48 cells in the innermost, runs of
-// 500 characters, 250 KB in all.
-inline QByteArray atTheBounds() {
-    QByteArray html = "<html><body>";
+// rows rows of four cells in a table, itself in three tables of one cell each.
+inline QByteArray cellsFourTablesDeep(int rows) {
+    QByteArray html;
     for (int i = 0; i < 3; ++i)
         html += "<table><tr><td>";
     html += "<table>";
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < rows; ++i)
         html += "<tr><td>1</td><td>2</td><td>3</td><td>4</td></tr>";
     html += "</table>";
     for (int i = 0; i < 3; ++i)
         html += "</td></tr></table>";
+    return html;
+}
+
+// Just inside every bound of a page: tables four deep, 48 cells in the innermost, runs of
+// 500 characters, 250 KB in all.
+inline QByteArray atTheBounds() {
+    QByteArray html = "<html><body>" + cellsFourTablesDeep(12);
     const QByteArray run(500, 'r');
     while (html.size() < 250 * 1024) {
         html += "<p>" + run;
@@ -73,26 +79,13 @@ inline QByteArray atTheBounds() {
     return html + "</body></html>";
 }
 
-// 1000 cells, four tables deep.
-inline QByteArray nestedCells() {
-    QByteArray html = "<html><body>";
-    for (int i = 0; i < 3; ++i)
-        html += "<table><tr><td>";
-    html += "<table>";
-    for (int i = 0; i < 250; ++i)
-        html += "<tr><td>1</td><td>2</td><td>3</td><td>4</td></tr>";
-    html += "</table>";
-    for (int i = 0; i < 3; ++i)
-        html += "</td></tr></table>";
-    return html + "</body></html>";
-}
-
 inline std::vector<std::pair<const char*, QByteArray>> hostile() {
     return {
         {"25 nested tables", nestedTables(25)},
         {"1 MB of random bytes", randomBytes(1024 * 1024, 17)},
         {"4 MB of table cells", tableCells(4 * 1024 * 1024 - 64)},
-        {"1000 cells four tables deep", nestedCells()},
+        {"1000 cells four tables deep",
+         "<html><body>" + cellsFourTablesDeep(250) + "</body></html>"},
         {"a 200 KB word", longWord(200 * 1024)},
         {"50000 entities", entities(50000)},
         {"an unclosed tag", unclosedTag(600 * 1024)},
