@@ -291,6 +291,29 @@ void Grid::setColWidth(int col, int twips) {
         verticalHeader()->setFixedWidth(twips::toPixels(twips));
     else
         setColumnWidth(col - fixedCols_, twips::toPixels(twips));
+    fitLastColumn();
+}
+
+void Grid::fitLastColumn() {
+    // Columns laid out to the grid's outer width overshoot its inside by the frame: the last
+    // one is drawn that much narrower, so that its right grid line shows. Its width as set
+    // stays; a table really wider than the grid scrolls as before.
+    const int last = cols_ - fixedCols_ - 1;
+    if (last < 0)
+        return;
+    const int wanted = twips::toPixels(colWidth_[static_cast<size_t>(cols_ - 1)]);
+    int total = 0;
+    for (int c = 0; c < last; ++c)
+        total += columnWidth(c);
+    const int overshoot = total + wanted - viewport()->width();
+    const int drawn = overshoot > 0 && overshoot <= 2 * frameWidth() ? wanted - overshoot : wanted;
+    if (columnWidth(last) != drawn)
+        setColumnWidth(last, drawn);
+}
+
+void Grid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    fitLastColumn();
 }
 
 int Grid::colWidth(int col) const {

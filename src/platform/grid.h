@@ -80,8 +80,12 @@ public:
 signals:
     void cellClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     friend class GridModel;
+    void fitLastColumn();
     bool setSel(int which, int value);
     void cellChanged(int row, int col);
     void selectionChanged(const int (&old)[4]);
