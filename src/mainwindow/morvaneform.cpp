@@ -141,16 +141,15 @@ QString Morvaneform::Recalculate() {
                               &params.Yield};
     for (int row = 1; row <= 5; ++row) {
         Thegrid->setRow(row);
-        const double value = readCell(Thegrid->text().toStdString(), numbers);
-        float stored = 0;
-        if (!toFloat(value, stored)) {
+        const std::optional<float> stored = readFigure(Thegrid->text());
+        if (!stored) {
             Thegrid->setRow(r0);
             Valuebox->setText(QString::fromLatin1(status::kIncorrect));
             shownFigures_.reset();
             emit recalculated();
             return QStringLiteral("error");
         }
-        *figures[row - 1] = stored;
+        *figures[row - 1] = *stored;
     }
     shownFigures_ = {params.Earnings, params.Dividends, params.Growth, params.Term, params.Yield};
     const Evaluation e = Evaluate(params, numbers);
@@ -164,12 +163,17 @@ bool Morvaneform::figuresChangedSinceValue() const {
     if (!shownFigures_)
         return true;
     for (int row = 1; row <= 5; ++row) {
-        float stored = 0;
-        if (!toFloat(readCell(Thegrid->cellText(row, 1).toStdString(), numbers), stored) ||
-            stored != (*shownFigures_)[static_cast<size_t>(row - 1)])
+        if (readFigure(Thegrid->cellText(row, 1)) != (*shownFigures_)[static_cast<size_t>(row - 1)])
             return true;
     }
     return false;
+}
+
+std::optional<float> Morvaneform::readFigure(const QString& text) const {
+    float stored = 0;
+    if (!toFloat(readCell(text.toStdString(), numbers), stored))
+        return std::nullopt;
+    return stored;
 }
 
 void Morvaneform::ShowDetail() {

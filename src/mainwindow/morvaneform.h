@@ -107,6 +107,9 @@ protected:
 private:
     void createControls();
     void keepEditorOutOfSight();
+    // A cell's text as Recalculate stores it: its reading rounded to a float; none beyond the
+    // float range.
+    std::optional<float> readFigure(const QString& text) const;
     void fitFrame();
     // The window manager's frame (outer size minus client size) the size was last fitted to.
     QSize knownFrame_{0, 0};
