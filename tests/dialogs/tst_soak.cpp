@@ -35,7 +35,7 @@ const QStringList kStatusTexts = {"?",
 
 class Soak {
 public:
-    Soak(quint64 seed) : rng_(seed), seed_(seed) {
+    Soak(quint64 seed) : rng_(seed) {
         menus_ = std::make_unique<Menus>(s_.f());
         QObject::connect(&s_.f(), &Morvaneform::recalculated, &s_.f(), [this] { afterRecalc(); });
         driver_ = std::make_unique<DialogDriver>([this](Conversionform& d) { fillDialog(d); });
@@ -62,7 +62,7 @@ public:
     int messages() const { return static_cast<int>(s_.services.messages.size()); }
 
 private:
-    int pick(int n) { return static_cast<int>(rng_.bounded(n)); }
+    int pick(qsizetype n) { return static_cast<int>(rng_.bounded(static_cast<quint32>(n))); }
 
     QString randomText() {
         static const QStringList parts = {"",      "0",     "1",    "2.5",  "-",       ".",  ",",
@@ -224,7 +224,6 @@ private:
     std::unique_ptr<Menus> menus_;
     std::unique_ptr<DialogDriver> driver_;
     QRandomGenerator rng_;
-    quint64 seed_;
     QString broken_;
     qint64 slowest_ = 0;
     int recalcs_ = 0;
@@ -275,7 +274,8 @@ void TestSoak::soak() {
     Soak soak(seed);
     const QString fault = soak.run(events);
     qInfo("slowest event %.2f ms; %d recalculations, %d conversions dialogs, %d message boxes",
-          soak.slowestNs() / 1e6, soak.recalculations(), soak.dialogs(), soak.messages());
+          static_cast<double>(soak.slowestNs()) / 1e6, soak.recalculations(), soak.dialogs(),
+          soak.messages());
     QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(fault)));
 }
 
