@@ -126,7 +126,7 @@ def dump_tree(obj, depth=0, lines=None, max_children=40):
 
 
 def _report(message, root):
-    return "%s\nlooked for in:\n%s" % (message, "\n".join(dump_tree(root, max_children=12)))
+    return "%s\nlooked for in:\n%s" % (message, "\n".join(dump_tree(root)))
 
 
 class Missing(LookupError):
@@ -134,8 +134,13 @@ class Missing(LookupError):
 
     def __init__(self, message, root):
         super().__init__(message)
-        self.message = message
-        self.report = _report(message, root)
+        self.message, self._root, self._report = message, root, None
+
+    def __str__(self):
+        # Dumped only when shown: a poll that retries meets Missing many times.
+        if self._report is None:
+            self._report = _report(self.message, self._root)
+        return self._report
 
     def __repr__(self):
         return "Missing(%r)" % self.message
@@ -155,9 +160,6 @@ class Control:
     def __init__(self, role, name=None, description=None):
         assert (name is None) != (description is None)
         self.role, self.name, self.description = role, name, description
-
-    def key(self, obj):
-        return obj.name if self.description is None else obj.description
 
     def __str__(self):
         what = "%r" % self.name if self.description is None else "described %r" % self.description
@@ -210,7 +212,7 @@ def settle(resolve, timeout, check_alive):
             return resolve()
         except Missing as missing:
             if time.monotonic() >= deadline:
-                raise AssertionError(missing.report) from None
+                raise AssertionError(str(missing)) from None
         time.sleep(0.05)
 
 
