@@ -4,18 +4,23 @@ One verb module a panel; the main window's controls are looked up once, strictly
 is made. Reads go to the live objects each time; nothing read is cached on this side.
 """
 
-from page import chart, detail, editing, menus, toolbar, yields
+from page.chart import Chart
 from page.core import Core, Missing, Tree, settle
+from page.detail import Detail
 from page.dialog import Conversions
+from page.editing import EDITOR, Editing
+from page.menus import Menus
+from page.toolbar import Toolbar
+from page.yields import YieldList
 
-_PANELS = (
-    ("editing", editing.Editing, editing.CONTROLS),
-    ("yields", yields.YieldList, yields.CONTROLS),
-    ("chart", chart.Chart, chart.CONTROLS),
-    ("toolbar", toolbar.Toolbar, toolbar.CONTROLS),
-    ("detail", detail.Detail, detail.CONTROLS),
-    ("menus", menus.Menus, menus.CONTROLS),
-)
+_PANELS = {
+    "editing": Editing,
+    "yields": YieldList,
+    "chart": Chart,
+    "toolbar": Toolbar,
+    "detail": Detail,
+    "menus": Menus,
+}
 
 
 class TellurinPage(Core):
@@ -28,16 +33,15 @@ class TellurinPage(Core):
 
     def _make_panels(self):
         tree = Tree(self.window)
-        for attribute, panel, controls in _PANELS:
-            found = {control: tree.one(control) for control in controls}
-            setattr(self, attribute, panel(self, found))
+        for attribute, panel in _PANELS.items():
+            setattr(self, attribute, panel(self, tree.one))
 
     def control_faults(self):
         """What a fresh strict look-up of the main window's controls finds wrong, one line each."""
         tree = Tree(self.window)
         faults = []
-        for _, _, controls in _PANELS:
-            for control in controls:
+        for panel in _PANELS.values():
+            for control in panel.every_control():
                 try:
                     tree.one(control)
                 except Missing as missing:
@@ -49,5 +53,4 @@ class TellurinPage(Core):
     def wait_until_ready(self, timeout=10.0):
         """The window active with the editor focused: keys then reach the editor."""
         self.wait_for(self.window_active, timeout, "main window active")
-        self.wait_for(lambda: self.focused_name() == editing.EDITOR.name, timeout,
-                      "editor focused")
+        self.wait_for(lambda: self.focused_name() == EDITOR.name, timeout, "editor focused")

@@ -2,16 +2,11 @@
 
 import pyatspi
 
-from page.core import Control, extents
-
-CHART = Control(pyatspi.ROLE_FILLER, name="Growth and term chart")
-CONTROLS = (CHART,)
+from page.core import Control, Panel, extents
 
 
-class Chart:
-    def __init__(self, core, found):
-        self.core = core
-        self.chart = found[CHART]
+class Chart(Panel):
+    controls = {"chart": Control(pyatspi.ROLE_FILLER, name="Growth and term chart")}
 
     def extents(self):
         return extents(self.chart)

@@ -203,6 +203,26 @@ def look_up(root, control):
     return Tree(root).one(control)
 
 
+class Panel:
+    """One area of the main window. controls maps each attribute to the control it holds, or to
+    a dict of them; the page looks them all up once, with find."""
+
+    controls = {}
+
+    def __init__(self, core, find):
+        self.core = core
+        for attribute, wanted in self.controls.items():
+            if isinstance(wanted, dict):
+                setattr(self, attribute, {key: find(c) for key, c in wanted.items()})
+            else:
+                setattr(self, attribute, find(wanted))
+
+    @classmethod
+    def every_control(cls):
+        for wanted in cls.controls.values():
+            yield from wanted.values() if isinstance(wanted, dict) else (wanted,)
+
+
 def settle(resolve, timeout, check_alive):
     """resolve() once it stops raising Missing; after timeout its report is the failure."""
     deadline = time.monotonic() + timeout

@@ -4,17 +4,13 @@ import time
 
 import pyatspi
 
-from page.core import Control, extents, is_shown, text_of
+from page.core import Control, Panel, extents, is_shown, text_of
 
-TABLE = Control(pyatspi.ROLE_TABLE, name="Detail")
 COPY = Control(pyatspi.ROLE_MENU_ITEM, name="Copy")
-CONTROLS = (TABLE,)
 
 
-class Detail:
-    def __init__(self, core, found):
-        self.core = core
-        self.table_object = found[TABLE]
+class Detail(Panel):
+    controls = {"table_object": Control(pyatspi.ROLE_TABLE, name="Detail")}
 
     def shown(self):
         return is_shown(self.table_object)

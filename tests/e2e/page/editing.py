@@ -2,13 +2,10 @@
 
 import pyatspi
 
-from page.core import Broken, Control, extents, has_state, text_of
+from page.core import Broken, Control, Panel, extents, has_state, text_of
 
 GRID = Control(pyatspi.ROLE_TABLE, name="Parameters")
 EDITOR = Control(pyatspi.ROLE_TEXT, name="Figure")
-VALUE_BOX = Control(pyatspi.ROLE_LABEL, description="Theoretic Stock Value")
-WARNING = Control(pyatspi.ROLE_LABEL, description="Warning")
-CONTROLS = (GRID, EDITOR, VALUE_BOX, WARNING)
 
 # The row headers of the grid, one parameter a row, in this order.
 ROW_LABELS = (
@@ -20,10 +17,16 @@ ROW_LABELS = (
 )
 
 
-class Editing:
-    def __init__(self, core, found):
-        self.core = core
-        self.grid, self.editor, self.value_box, self.warning = (found[c] for c in CONTROLS)
+class Editing(Panel):
+    controls = {
+        "grid": GRID,
+        "editor": EDITOR,
+        "value_box": Control(pyatspi.ROLE_LABEL, description="Theoretic Stock Value"),
+        "warning": Control(pyatspi.ROLE_LABEL, description="Warning"),
+    }
+
+    def __init__(self, core, find):
+        super().__init__(core, find)
         self._check_rows()
 
     def _check_rows(self):

@@ -5,7 +5,7 @@ import os
 
 import pyatspi
 
-from page.core import Broken, Control, Tree, children, is_shown, look_up, plain, text_of
+from page.core import Broken, Control, Panel, Tree, children, is_shown, look_up, plain, text_of
 
 # The menus and their items as the program writes them, access-key marks and all.
 MENUS = {
@@ -13,9 +13,6 @@ MENUS = {
     "&Convert": ("PE to Earnings", "Yield to Dividends"),
     "&Help": ("Online &Help", "&TechInfo"),
 }
-# Qt gives the bar no name of its own; its items carry the names.
-MENU_BAR = Control(pyatspi.ROLE_MENU_BAR, name="")
-CONTROLS = (MENU_BAR,)
 
 HELP_TITLE = "Tellurin Help"
 HELP_TEXT = Control(pyatspi.ROLE_LABEL, name="Help")
@@ -45,11 +42,14 @@ class _TitleReader(html.parser.HTMLParser):
             self.title += data
 
 
-class Menus:
-    def __init__(self, core, found):
-        self.core = core
+class Menus(Panel):
+    # Qt gives the bar no name of its own; its items carry the names.
+    controls = {"_bar": Control(pyatspi.ROLE_MENU_BAR, name="")}
+
+    def __init__(self, core, find):
+        super().__init__(core, find)
         self._menus = {}
-        bar = Tree(found[MENU_BAR])
+        bar = Tree(self._bar)
         for title, items in MENUS.items():
             menu = bar.one(Control(pyatspi.ROLE_MENU_ITEM, name=plain(title)))
             popup = [c for c in children(menu) if c.getRole() == pyatspi.ROLE_POPUP_MENU]

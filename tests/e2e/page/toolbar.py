@@ -2,21 +2,17 @@
 
 import pyatspi
 
-from page.core import Control, extents, text_of
-
-BUTTONS = {
-    name: Control(pyatspi.ROLE_PUSH_BUTTON, name=name)
-    for name in ("Clear", "Detail", "Close", "Up +1", "Down -1", "Help")
-}
-TOOLTIP = Control(pyatspi.ROLE_LABEL, description="Tooltip")
-CONTROLS = (*BUTTONS.values(), TOOLTIP)
+from page.core import Control, Panel, extents, text_of
 
 
-class Toolbar:
-    def __init__(self, core, found):
-        self.core = core
-        self._buttons = {name: found[control] for name, control in BUTTONS.items()}
-        self._tip = found[TOOLTIP]
+class Toolbar(Panel):
+    controls = {
+        "_buttons": {
+            name: Control(pyatspi.ROLE_PUSH_BUTTON, name=name)
+            for name in ("Clear", "Detail", "Close", "Up +1", "Down -1", "Help")
+        },
+        "_tip": Control(pyatspi.ROLE_LABEL, description="Tooltip"),
+    }
 
     def button_extents(self, name):
         return extents(self._buttons[name])

@@ -4,16 +4,13 @@ import time
 
 import pyatspi
 
-from page.core import Broken, Control, children, extents, has_state
+from page.core import Broken, Control, Panel, children, extents, has_state
 
 LIST = Control(pyatspi.ROLE_LIST, name="Target Yield")
-CONTROLS = (LIST,)
 
 
-class YieldList:
-    def __init__(self, core, found):
-        self.core = core
-        self.list = found[LIST]
+class YieldList(Panel):
+    controls = {"list": LIST}
 
     def items(self):
         return [item.name for item in children(self.list)]
