@@ -6,7 +6,6 @@ from journey import Journey
 
 # E 2  D 1  G 10  T 5  Y 8: the first worked example; its value is 33.
 WORKED_EXAMPLE = ("2", "Return", "1", "Return", "1", "0", "Return", "5", "Return", "8")
-CONVERSIONS = "Conversions"
 TECHINFO = ("TechInfo", "Application: Tellurin v4.1 (19-Apr-97)")
 
 

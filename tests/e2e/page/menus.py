@@ -48,7 +48,7 @@ class Menus(Panel):
 
     def __init__(self, core, find):
         super().__init__(core, find)
-        self._menus = {}
+        self._menus, self._open = {}, None
         bar = Tree(self._bar)
         for title, items in MENUS.items():
             menu = bar.one(Control(pyatspi.ROLE_MENU_ITEM, name=plain(title)))
@@ -65,9 +65,12 @@ class Menus(Panel):
         """Open a menu of the bar with its Alt access key; it opens on its first enabled item."""
         self.core.press("alt+" + access_key(title))
         self.core.wait_for(lambda: is_shown(self._menus[title]), 5, "the menu %r opens" % title)
+        self._open = title
 
     def choose(self, item):
-        """In the open menu, the item with its access key."""
+        """In the menu just opened, the item with its access key."""
+        if item not in MENUS[self._open]:
+            raise AssertionError("the menu %r has no item %r" % (self._open, item))
         self.core.press(access_key(item))
 
     # Message boxes
