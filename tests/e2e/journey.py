@@ -62,7 +62,7 @@ class Journey(unittest.TestCase):
 
     def setUp(self):
         # Imported here: pyatspi must first see the session's accessibility bus.
-        from tellurin_page import TellurinPage
+        from page import TellurinPage
 
         self.session = session()
         base = os.path.join(self.session.artifacts, self.journey_name)
@@ -84,7 +84,7 @@ class Journey(unittest.TestCase):
         if getattr(self, "_captured", False):
             return
         self._captured = True
-        from tellurin_page import dump_tree, find_application
+        from page.core import dump_tree, find_application
 
         out = ["", "=== %s: what the window showed ===" % self.journey_name]
         base = os.path.join(self.session.artifacts, self.journey_name)
@@ -109,9 +109,9 @@ class Journey(unittest.TestCase):
         page = getattr(self, "page", None)
         if page is not None:
             try:
-                missing = page.missing_controls()
-                if missing:
-                    out.append("expected controls not exposed: " + ", ".join(missing))
+                faults = page.control_faults()
+                if faults:
+                    out.append("controls not as expected: " + "; ".join(faults))
             except Exception as exc:
                 out.append("control check failed: %r" % (exc,))
         log = self.app.output().strip()

@@ -12,24 +12,23 @@ class ActivationJourney(Journey):
     def _ready_on_row_3(self):
         page = self.page
         page.press("2", "Return", "Return")
-        page.wait_for(lambda: page.cell(1) == "2", 5, "row 1 reads 2")
+        page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
         time.sleep(0.2)
 
     def _type_five_into_row_3(self):
         page = self.page
         page.wait_until_ready()
         page.press("5")
-        page.wait_for(lambda: page.cell(3) != "", 5, "row 3 gets the digit")
-        self.assertEqual(page.cells(), ["2", "", "5", "", "4"])
+        page.wait_for(lambda: page.editing.cell(3) != "", 5, "row 3 gets the digit")
+        self.assertEqual(page.editing.cells(), ["2", "", "5", "", "4"])
 
     def test_after_the_menu_bar_and_a_message_box(self):
         page = self._ready_on_row_3() or self.page
-        page.press("alt+h")
-        time.sleep(0.3)
-        page.press("t")
-        page.wait_for(lambda: page.message_box() is not None, 5, "the TechInfo box opens")
+        page.menus.open("&Help")
+        page.menus.choose("&TechInfo")
+        page.wait_for(lambda: page.menus.message_box() is not None, 5, "the TechInfo box opens")
         page.press("Return")
-        page.wait_for(lambda: page.message_box() is None, 5, "the TechInfo box closes")
+        page.wait_for(lambda: page.menus.message_box() is None, 5, "the TechInfo box closes")
         self._type_five_into_row_3()
 
     def test_after_another_window_had_the_focus(self):
@@ -49,5 +48,5 @@ class ActivationJourney(Journey):
         self.session.xdotool("windowfocus", "--sync", main)
         page.wait_until_ready()
         page.press("7")
-        page.wait_for(lambda: page.cell(4) == "7", 5, "row 4 gets the 7 alone")
-        self.assertEqual(page.cells(), ["2", "", "5", "7", "4"])
+        page.wait_for(lambda: page.editing.cell(4) == "7", 5, "row 4 gets the 7 alone")
+        self.assertEqual(page.editing.cells(), ["2", "", "5", "7", "4"])

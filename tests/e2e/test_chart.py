@@ -6,9 +6,7 @@ import subprocess
 import time
 
 from journey import Journey
-from tellurin_page import children, extents
 
-CHART = "Growth and term chart"
 TWIPS_PER_PIXEL = 15
 BORDER = 1  # the chart's border, in pixels
 
@@ -20,16 +18,6 @@ SILVER = (192, 192, 192)
 # Where the axis strips stand against the chart, in pixels (from the window's layout in twips).
 GROWTH_STRIP = ((180 - 840) // TWIPS_PER_PIXEL, 0)
 TERM_STRIP = ((300 - 840) // TWIPS_PER_PIXEL, (5490 - 360) // TWIPS_PER_PIXEL)
-
-
-def find_named(obj, name):
-    for child in children(obj):
-        if child.name == name:
-            return child
-        hit = find_named(child, name)
-        if hit is not None:
-            return hit
-    return None
 
 
 class Screenshot:
@@ -73,9 +61,7 @@ def is_dark(rgb):
 class ChartJourney(Journey):
     def chart_area(self):
         """Screen position of the chart's drawing area (inside its border), and its size."""
-        chart = self.page.wait_for(lambda: find_named(self.page.window, CHART), 5,
-                                   "the chart on the accessibility bus")
-        x, y, w, h = extents(chart)
+        x, y, w, h = self.page.chart.extents()
         self.assertEqual((w, h), (2220 // TWIPS_PER_PIXEL, 5040 // TWIPS_PER_PIXEL))
         return x + BORDER, y + BORDER
 
@@ -141,8 +127,8 @@ class ChartJourney(Journey):
         page.type_keys("2")
         page.press("Return")
         page.type_keys("1")
-        page.pick_yield(8)
-        page.wait_for(lambda: page.cells() == ["2", "1", "", "", "8"], 5, "figures entered")
+        page.yields.pick(8)
+        page.wait_for(lambda: page.editing.cells() == ["2", "1", "", "", "8"], 5, "figures entered")
         area = self.chart_area()
 
         x, y = self.at_twips(area, 150, 150)
@@ -153,21 +139,22 @@ class ChartJourney(Journey):
             # growth 10.
             x, y = self.at_twips(area, 300, 1500)
             self.session.xdotool("mousemove", "--sync", x, y)
-            page.wait_for(lambda: page.cell(4) == "2" and page.cell(3) == "29", 5,
+            page.wait_for(lambda: page.editing.cell(4) == "2" and page.editing.cell(3) == "29", 5,
                           "term 2 and growth 29 while dragging")
             self.session.xdotool("mousemove", "--sync", area[0] - 20, y)
-            page.wait_for(lambda: page.cell(4) == "0", 5, "term 0 left of the chart")
-            page.wait_for(lambda: page.value_text() == "Term missing", 5, "value 'Term missing'")
+            page.wait_for(lambda: page.editing.cell(4) == "0", 5, "term 0 left of the chart")
+            page.wait_for(lambda: page.editing.value_text() == "Term missing", 5,
+                          "value 'Term missing'")
             for tx, ty in ((450, 2400), (600, 3600), (660, 3780)):
                 x, y = self.at_twips(area, tx, ty)
                 self.session.xdotool("mousemove", "--sync", x, y)
         finally:
             self.session.xdotool("mouseup", "1")
 
-        page.wait_for(lambda: page.cells() == ["2", "1", "10", "5", "8"], 5,
+        page.wait_for(lambda: page.editing.cells() == ["2", "1", "10", "5", "8"], 5,
                       "rows 3 and 4 read 10 and 5")
-        page.wait_for(lambda: page.value_text() == "33", 5, "value box reads 33")
-        self.assertFalse(page.detail_shown())
+        page.wait_for(lambda: page.editing.value_text() == "33", 5, "value box reads 33")
+        self.assertFalse(page.detail.shown())
         page.wait_for(lambda: page.focused_name() == "Figure", 5, "editor focused")
 
         # The cross-hairs stand on the cell's edges: x 600 and y 3720.
@@ -182,4 +169,4 @@ class ChartJourney(Journey):
         x, y = self.at_twips(area, 1500, 600)
         self.session.xdotool("mousemove", "--sync", x, y)
         time.sleep(0.3)
-        self.assertEqual(page.cells(), ["2", "1", "10", "5", "8"])
+        self.assertEqual(page.editing.cells(), ["2", "1", "10", "5", "8"])

@@ -22,12 +22,12 @@ class DeadKeyJourney(Journey):
     def test_composed_letters_are_consumed_and_digits_typed(self):
         page = self.page
         page.press("2")
-        page.wait_for(lambda: page.cell(1) == "2", 5, "row 1 reads 2")
+        page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
         # dead acute + e composes é; dead diaeresis + u composes ü: neither is a figure's character.
         page.press("dead_acute", "e", "dead_diaeresis", "u")
         time.sleep(0.5)
-        self.assertIsNone(page.message_box())
-        self.assertEqual(page.cell(1), "2")
+        self.assertIsNone(page.menus.message_box())
+        self.assertEqual(page.editing.cell(1), "2")
         page.press("5")
-        page.wait_for(lambda: page.cell(1) == "25", 5, "row 1 reads 25")
-        self.assertIsNone(page.message_box())
+        page.wait_for(lambda: page.editing.cell(1) == "25", 5, "row 1 reads 25")
+        self.assertIsNone(page.menus.message_box())

@@ -16,12 +16,13 @@ class StartupJourney(Journey):
         page = self.page
         page.wait_for(page.window_active, 10, "main window active")
         page.wait_for(lambda: page.focused_name() == "Figure", 5, "keyboard focus on the editor")
-        page.wait_for(lambda: page.value_text() == "Annual Earnings missing", 5,
+        page.wait_for(lambda: page.editing.value_text() == "Annual Earnings missing", 5,
                       "value box reads 'Annual Earnings missing'")
         self.assertEqual(page.caption(), "Tellurin v4.1")
-        self.assertEqual(page.cells(), ["", "", "", "", "4"])
-        self.assertEqual(page.warning_text().strip(), WARNING)
-        self.assertTrue(page.warning_text().endswith("\r\n"), repr(page.warning_text()))
-        self.assertFalse(page.detail_shown(), "detail table shown at start-up")
-        self.assertEqual(page.yield_selection(), [], "target-yield list has a selection")
-        self.assertEqual(page.yield_items(), [""] + [str(k) for k in range(1, 101)])
+        self.assertEqual(page.editing.cells(), ["", "", "", "", "4"])
+        warning = page.editing.warning_text()
+        self.assertEqual(warning.strip(), WARNING)
+        self.assertTrue(warning.endswith("\r\n"), repr(warning))
+        self.assertFalse(page.detail.shown(), "detail table shown at start-up")
+        self.assertEqual(page.yields.selection(), [], "target-yield list has a selection")
+        self.assertEqual(page.yields.items(), [""] + [str(k) for k in range(1, 101)])
