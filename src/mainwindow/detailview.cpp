@@ -35,8 +35,8 @@ void DetailView::ShowDetail() {
     d->beginUpdate();
     for (int c = 0; c < kDetailColumns; ++c) {
         d->setColWidth(c, 900);
-        d->setFixedAlignment(c, 1);
-        d->setColAlignment(c, 1);
+        d->setFixedAlignment(c, Grid::Alignment::Right);
+        d->setColAlignment(c, Grid::Alignment::Right);
     }
     d->setColWidth(0, 600);
     d->setColWidth(4, 1200);

@@ -213,7 +213,7 @@ void TestGrid::fixedCellsAreHeadings() {
     g.setColWidth(1, 1440);
     QCOMPARE(g.verticalHeader()->width(), 144);
     QCOMPARE(g.columnWidth(0), 96);
-    g.setColAlignment(1, 1);
+    g.setColAlignment(1, Grid::Alignment::Right);
     const auto align = g.model()->data(g.model()->index(0, 0), Qt::TextAlignmentRole);
     QVERIFY(align.value<Qt::Alignment>() & Qt::AlignRight);
 }
