@@ -20,8 +20,8 @@ DetailView::~DetailView() = default;
 
 void DetailView::ShowDetail() {
     Grid* grid = f_.Thegrid;
-    grid->setRow(1);
-    grid->setCol(1);
+    grid->setRow(figure::First);
+    grid->setCol(figure::Column);
     if (f_.Recalculate() == QLatin1String("error")) {
         closing();
         return;
@@ -75,7 +75,7 @@ void DetailView::ShowDetail() {
 
 void DetailView::closing() {
     Grid* grid = f_.Thegrid;
-    grid->placeAt(1, 1);
+    grid->placeAt(figure::First, figure::Column);
     EditBox* entry = f_.Entry[0];
     entry->selectWholeText();
     entry->setFocus();
