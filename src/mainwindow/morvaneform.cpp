@@ -46,7 +46,7 @@ void Morvaneform::createControls() {
     client->installEventFilter(this);
     setCentralWidget(client);
 
-    // The heading row and the five figures; the label column and the figures'.
+    // Rows: the heading, then the five figures; columns: the labels, then the figures.
     Thegrid = new Grid(figure::Last + 1, figure::Column + 1, 1, 1, client);
     Thegrid->setGeometry(twips::rect(layout::Thegrid));
     Thegrid->setNumberSettings(numbers);
@@ -165,7 +165,7 @@ bool Morvaneform::figuresChangedSinceValue() const {
     if (!shownFigures_)
         return true;
     for (int row = figure::First; row <= figure::Last; ++row) {
-        const auto shown = (*shownFigures_)[static_cast<size_t>(row - figure::First)];
+        const float shown = (*shownFigures_)[static_cast<size_t>(row - figure::First)];
         if (readFigure(Thegrid->cellText(row, figure::Column)) != shown)
             return true;
     }
