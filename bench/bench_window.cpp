@@ -1,5 +1,6 @@
 // Latency of the window's hot paths: a key press to the updated value box, filling the grid.
 
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/grid.h"
 #include "platform/services.h"
@@ -86,7 +87,7 @@ BENCHMARK(BM_KeyStroke)->Unit(benchmark::kMicrosecond);
 // The detail table's size at the term cap: 10,002 rows, five columns filled through the cell API.
 void BM_GridFill(benchmark::State& state) {
     Grid grid(2, 5, 1, 0);
-    grid.resize(330, 160);
+    grid.resize(twips::rect(layout::Detailgrid).size());
     grid.show();
     for (auto _ : state) {
         grid.setRows(2);

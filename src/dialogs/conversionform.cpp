@@ -1,5 +1,6 @@
 #include "dialogs/conversionform.h"
 
+#include "dialogs/conversionlayout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/locale.h"
 #include "platform/style.h"
@@ -23,10 +24,7 @@ namespace tellurin {
 QString ConversionKind;
 
 namespace {
-constexpr int kLeft = 3945;
-constexpr int kTop = 1680;
-constexpr int kWidth = 4545;
-constexpr int kHeight = 2115;
+constexpr twips::Box kWindow = conversionlayout::Conversionform;
 
 bool isEnter(const QKeyEvent* e) {
     const bool enterKey = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -46,20 +44,20 @@ Conversionform::Conversionform(Morvaneform& form)
     setWindowModality(Qt::WindowModal);
     setFont(style::sans(8.25, true));
     style::setBackground(this, QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
-    move(twips::toPixels(kLeft), twips::toPixels(kTop));
-    setFixedSize(twips::toPixels(kWidth), twips::toPixels(kHeight));
+    move(twips::toPixels(kWindow.left), twips::toPixels(kWindow.top));
+    setFixedSize(twips::toPixels(kWindow.width), twips::toPixels(kWindow.height));
 
     const QColor windowText = QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
     const QColor white = style::fromBgr(0x00FFFFFF);
 
     Conversionlabel[0] = new QLabel(QStringLiteral("Conversionlabel"), this);
-    Conversionlabel[0]->setGeometry(twips::rect(480, 240, 1752, 252));
+    Conversionlabel[0]->setGeometry(twips::rect(conversionlayout::Conversionlabel0));
     Conversionbox[0] = new QLineEdit(this);
-    Conversionbox[0]->setGeometry(twips::rect(480, 480, 1575, 315));
+    Conversionbox[0]->setGeometry(twips::rect(conversionlayout::Conversionbox0));
     Conversionlabel[1] = new QLabel(QStringLiteral("Stock Price"), this);
-    Conversionlabel[1]->setGeometry(twips::rect(480, 1020, 1035, 255));
+    Conversionlabel[1]->setGeometry(twips::rect(conversionlayout::Conversionlabel1));
     Conversionbox[1] = new QLineEdit(this);
-    Conversionbox[1]->setGeometry(twips::rect(480, 1260, 1575, 315));
+    Conversionbox[1]->setGeometry(twips::rect(conversionlayout::Conversionbox1));
     for (int i = 0; i < 2; ++i) {
         style::setForeground(Conversionlabel[i], windowText);
         // Each label names its box for a screen reader.
@@ -72,9 +70,9 @@ Conversionform::Conversionform(Morvaneform& form)
     }
 
     Thebutton[0] = new QPushButton(QStringLiteral("&OK"), this);
-    Thebutton[0]->setGeometry(twips::rect(3120, 720, 915, 435));
+    Thebutton[0]->setGeometry(twips::rect(conversionlayout::Thebutton0));
     Thebutton[1] = new QPushButton(QStringLiteral("&Close"), this);
-    Thebutton[1]->setGeometry(twips::rect(3120, 1200, 915, 435));
+    Thebutton[1]->setGeometry(twips::rect(conversionlayout::Thebutton1));
     for (int i = 0; i < 2; ++i) {
         Thebutton[i]->setObjectName(QStringLiteral("Thebutton%1").arg(i));
         Thebutton[i]->setAutoDefault(false);
@@ -131,9 +129,9 @@ void Conversionform::ok() {
         const int row = pe ? figure::Earnings : figure::Dividends;
         Grid* grid = f_.Thegrid;
         grid->setRow(row);
-        grid->setCol(1);
+        grid->setCol(figure::Column);
         grid->setText(QString::fromStdString(formatPattern000x(stored, f_.numbers)));
-        grid->selectCell(row, 1);
+        grid->selectCell(row, figure::Column);
         f_.Entry[0]->setText(QString());
         unload();
         f_.Entry[0]->setFocus();
@@ -171,8 +169,8 @@ void Conversionform::fitFrame() {
     if (frame == knownFrame_)
         return;
     knownFrame_ = frame;
-    setFixedSize(twips::toPixels(kWidth) - frame.width(),
-                 twips::toPixels(kHeight) - frame.height());
+    setFixedSize(twips::toPixels(kWindow.width) - frame.width(),
+                 twips::toPixels(kWindow.height) - frame.height());
 }
 
 void Conversionform::moveEvent(QMoveEvent* e) {

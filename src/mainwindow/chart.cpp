@@ -1,5 +1,6 @@
 #include "mainwindow/chart.h"
 
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/style.h"
 #include "platform/twips.h"
@@ -43,7 +44,7 @@ int cellOf(double twipsValue) {
 
 Chart::Chart(Morvaneform& form) : f_(form) {
     Picture1 = new PictureBox(f_.client);
-    Picture1->setGeometry(twips::rect(840, 360, 2220, 5040));
+    Picture1->setGeometry(twips::rect(layout::Picture1));
     Picture1->setBorderStyle(PictureBox::Border::Single);
     Picture1->setBackColor(QApplication::palette().color(QPalette::Base));
     Picture1->setCursor(Qt::SizeAllCursor);
@@ -68,12 +69,11 @@ Chart::Chart(Morvaneform& form) : f_(form) {
     H_line->setX2(2160);
     H_line->setY2(2340);
 
-    Picture2 = axisStrip(f_, twips::rect(180, 360, 540, 5040));
-    Picture3 = axisStrip(f_, twips::rect(300, 5490, 2760, 345));
+    Picture2 = axisStrip(f_, twips::rect(layout::Picture2));
+    Picture3 = axisStrip(f_, twips::rect(layout::Picture3));
 
-    Label2 = axisTitle(f_.client, QStringLiteral(" Growth %"), twips::rect(0, 60, 855, 255));
-    Label3 =
-        axisTitle(f_.client, QStringLiteral(" Term (Years)"), twips::rect(1380, 5850, 1215, 255));
+    Label2 = axisTitle(f_.client, QStringLiteral(" Growth %"), twips::rect(layout::Label2));
+    Label3 = axisTitle(f_.client, QStringLiteral(" Term (Years)"), twips::rect(layout::Label3));
 }
 
 Chart::~Chart() = default;

@@ -20,8 +20,8 @@ DetailView::~DetailView() = default;
 
 void DetailView::ShowDetail() {
     Grid* grid = f_.Thegrid;
-    grid->setRow(1);
-    grid->setCol(1);
+    grid->setRow(figure::First);
+    grid->setCol(figure::Column);
     if (f_.Recalculate() == QLatin1String("error")) {
         closing();
         return;
@@ -35,8 +35,8 @@ void DetailView::ShowDetail() {
     d->beginUpdate();
     for (int c = 0; c < kDetailColumns; ++c) {
         d->setColWidth(c, 900);
-        d->setFixedAlignment(c, 1);
-        d->setColAlignment(c, 1);
+        d->setFixedAlignment(c, Grid::Alignment::Right);
+        d->setColAlignment(c, Grid::Alignment::Right);
     }
     d->setColWidth(0, 600);
     d->setColWidth(4, 1200);
@@ -75,7 +75,7 @@ void DetailView::ShowDetail() {
 
 void DetailView::closing() {
     Grid* grid = f_.Thegrid;
-    grid->placeAt(1, 1);
+    grid->placeAt(figure::First, figure::Column);
     EditBox* entry = f_.Entry[0];
     entry->selectWholeText();
     entry->setFocus();

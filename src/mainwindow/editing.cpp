@@ -1,5 +1,6 @@
 #include "mainwindow/editing.h"
 
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/style.h"
 #include "platform/twips.h"
@@ -77,7 +78,7 @@ private:
 
 ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     auto* entry = new EditBox(f_.client);
-    entry->setGeometry(twips::rect(10500, 2820, 1212, 360));
+    entry->setGeometry(twips::rect(layout::Entry));
     style::setBackground(entry, style::fromBgr(0x0080FFFF));
     entry->setAccessibleName(QStringLiteral("Figure"));
     // No length limit of its own: what is too long to be a number is refused as one.
@@ -142,7 +143,7 @@ void ParameterEditing::navigate(int newRow) {
     f_.Busy = 1;
     Grid* grid = f_.Thegrid;
     grid->setRow(newRow);
-    grid->selectCell(newRow, 1);
+    grid->selectCell(newRow, figure::Column);
     EditBox* entry = f_.Entry[0];
     entry->selectWholeText();
     entry->setFocus();
@@ -176,8 +177,8 @@ void ParameterEditing::keyUp() {
 void ParameterEditing::gridClicked() {
     f_.services.processEvents();
     Grid* grid = f_.Thegrid;
-    if (grid->col() == 0) {
-        grid->setCol(1);
+    if (grid->col() == figure::LabelColumn) {
+        grid->setCol(figure::Column);
         return;
     }
     f_.Detailgrid->hide();

@@ -3,6 +3,7 @@
 #include "mainwindow/chart.h"
 #include "mainwindow/detailview.h"
 #include "mainwindow/editing.h"
+#include "mainwindow/layout.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/yieldlist.h"
@@ -45,17 +46,18 @@ void Morvaneform::createControls() {
     client->installEventFilter(this);
     setCentralWidget(client);
 
-    Thegrid = new Grid(6, 2, 1, 1, client);
-    Thegrid->setGeometry(twips::rect(4560, 900, 3615, 1680));
+    // Rows: the heading, then the five figures; columns: the labels, then the figures.
+    Thegrid = new Grid(figure::Last + 1, figure::Column + 1, 1, 1, client);
+    Thegrid->setGeometry(twips::rect(layout::Thegrid));
     Thegrid->setNumberSettings(numbers);
     Thegrid->setAccessibleName(QStringLiteral("Parameters"));
 
     Label1 = new QLabel(QStringLiteral("Theoretic Stock Value:"), client);
-    Label1->setGeometry(twips::rect(4560, 2700, 3375, 255));
+    Label1->setGeometry(twips::rect(layout::Label1));
 
     // No accessible name: a screen reader reads the value or status itself.
     Valuebox = new QLabel(client);
-    Valuebox->setGeometry(twips::rect(4560, 2940, 3615, 375));
+    Valuebox->setGeometry(twips::rect(layout::Valuebox));
     Valuebox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Valuebox->setAlignment(Qt::AlignCenter);
     Valuebox->setFont(style::sans(9.75, true));
@@ -63,7 +65,7 @@ void Morvaneform::createControls() {
     Valuebox->setAccessibleDescription(QStringLiteral("Theoretic Stock Value"));
 
     Warningbox = new QLabel(client);
-    Warningbox->setGeometry(twips::rect(3300, 3780, 4635, 1935));
+    Warningbox->setGeometry(twips::rect(layout::Warningbox));
     Warningbox->setWordWrap(true);
     Warningbox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     style::setBackground(Warningbox, style::kSilver);
@@ -71,7 +73,7 @@ void Morvaneform::createControls() {
 
     // Covers the warning while shown.
     Detailgrid = new Grid(2, 5, 1, 0, client);
-    Detailgrid->setGeometry(twips::rect(3240, 3540, 4935, 2415));
+    Detailgrid->setGeometry(twips::rect(layout::Detailgrid));
     Detailgrid->setFont(style::sans(8.25, true));
     // The heading row too: the header does not take the table's font by itself.
     Detailgrid->horizontalHeader()->setFont(style::sans(8.25, true));
@@ -97,23 +99,23 @@ void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
 void Morvaneform::Load() {
     AppTitle = QStringLiteral("Tellurin v4.1");
     AppDate = QStringLiteral("(19-Apr-97)");
-    setOuterSize(8550, 6900);
+    setOuterSize(layout::kOuterWidth, layout::kOuterHeight);
     helpFile = placement::helpFilePath(services.executablePath(), QDir::separator());
     const QSize screen = services.screenSize();
     const int left = placement::windowLeft(screen.width(), outerTwips_.width());
     const int top = placement::windowTop(screen.height(), outerTwips_.height());
     move(twips::toPixels(left), twips::toPixels(top));
 
-    Thegrid->setColWidth(0, 2160);
-    Thegrid->setColWidth(1, 1440);
-    Thegrid->setRow(0);
-    Thegrid->setCol(0);
+    Thegrid->setColWidth(figure::LabelColumn, layout::kLabelColumnWidth);
+    Thegrid->setColWidth(figure::Column, layout::kFigureColumnWidth);
+    Thegrid->setRow(figure::HeadingRow);
+    Thegrid->setCol(figure::LabelColumn);
     Thegrid->setText(QStringLiteral("PARAMETERS:"));
-    for (int row = 1; row <= 5; ++row) {
+    for (int row = figure::First; row <= figure::Last; ++row) {
         Thegrid->setRow(row);
-        Thegrid->setText(QString::fromLatin1(kRowLabels[row - 1]));
+        Thegrid->setText(QString::fromLatin1(kRowLabels[row - figure::First]));
     }
-    Thegrid->placeAt(1, 1);
+    Thegrid->placeAt(figure::First, figure::Column);
 
     FillYieldList();
     Warningbox->setText(kWarning);
@@ -129,17 +131,17 @@ void Morvaneform::Activate() {
     FirstActivation = 1;
     DrawChartAxes();
     Detailgrid->hide();
-    Thegrid->placeAt(1, 1);
+    Thegrid->placeAt(figure::First, figure::Column);
     Entry[0]->setFocus();
 }
 
 QString Morvaneform::Recalculate() {
     Detailgrid->hide();
     const int r0 = Thegrid->row();
-    Thegrid->setCol(1);
+    Thegrid->setCol(figure::Column);
     float* const figures[] = {&params.Earnings, &params.Dividends, &params.Growth, &params.Term,
                               &params.Yield};
-    for (int row = 1; row <= 5; ++row) {
+    for (int row = figure::First; row <= figure::Last; ++row) {
         Thegrid->setRow(row);
         const std::optional<float> stored = readFigure(Thegrid->text());
         if (!stored) {
@@ -149,7 +151,7 @@ QString Morvaneform::Recalculate() {
             emit recalculated();
             return QStringLiteral("error");
         }
-        *figures[row - 1] = *stored;
+        *figures[row - figure::First] = *stored;
     }
     shownFigures_ = {params.Earnings, params.Dividends, params.Growth, params.Term, params.Yield};
     const Evaluation e = Evaluate(params, numbers);
@@ -162,8 +164,9 @@ QString Morvaneform::Recalculate() {
 bool Morvaneform::figuresChangedSinceValue() const {
     if (!shownFigures_)
         return true;
-    for (int row = 1; row <= 5; ++row) {
-        if (readFigure(Thegrid->cellText(row, 1)) != (*shownFigures_)[static_cast<size_t>(row - 1)])
+    for (int row = figure::First; row <= figure::Last; ++row) {
+        const float shown = (*shownFigures_)[static_cast<size_t>(row - figure::First)];
+        if (readFigure(Thegrid->cellText(row, figure::Column)) != shown)
             return true;
     }
     return false;
@@ -259,7 +262,7 @@ void Morvaneform::keepEditorOutOfSight() {
     // area at any window size.
     if (!Entry[0] || !client)
         return;
-    const QRect design = twips::rect(10500, 2820, 1212, 360);
+    const QRect design = twips::rect(layout::Entry);
     const int x = std::max(design.x(), client->width() + 20);
     Entry[0]->move(x, design.y());
 }

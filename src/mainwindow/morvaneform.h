@@ -2,6 +2,7 @@
 // The calculator's main window: it owns the controls and the shared state; each area's
 // handlers live in their own class and reach the shared state through the form.
 
+#include "mainwindow/layout.h"
 #include "platform/editbox.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -25,13 +26,20 @@ class Chart;
 class Toolbar;
 class DetailView;
 
-// Rows of the parameter grid.
+// Rows and columns of the parameter grid: a heading row, then one row a figure; a label column,
+// then the figures' column.
 namespace figure {
+inline constexpr int HeadingRow = 0;
 inline constexpr int Earnings = 1;
 inline constexpr int Dividends = 2;
 inline constexpr int Growth = 3;
 inline constexpr int Term = 4;
 inline constexpr int Yield = 5;
+inline constexpr int First = Earnings;
+inline constexpr int Last = Yield;
+inline constexpr int Count = Last - First + 1;
+inline constexpr int LabelColumn = 0;
+inline constexpr int Column = 1;
 } // namespace figure
 
 class Morvaneform : public QMainWindow {
@@ -113,10 +121,10 @@ private:
     void fitFrame();
     // The window manager's frame (outer size minus client size) the size was last fitted to.
     QSize knownFrame_{0, 0};
-    QSize outerTwips_{8550, 6900};
+    QSize outerTwips_{layout::kOuterWidth, layout::kOuterHeight};
     bool activationQueued_ = false;
     // The figures of the last value the box shows; none after a failed reading.
-    std::optional<std::array<float, 5>> shownFigures_;
+    std::optional<std::array<float, figure::Count>> shownFigures_;
 };
 
 } // namespace tellurin

@@ -1,5 +1,6 @@
 #include "mainwindow/toolbar.h"
 
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/style.h"
 #include "platform/twips.h"
@@ -30,19 +31,15 @@ namespace xpm {
 namespace tellurin {
 
 const Toolbar::ButtonKind Toolbar::kKinds[kButtons] = {
-    {0, "Clear", "clear", 4500, &Toolbar::ClearAll},
-    {1, "Detail", "detail", 4860, &Toolbar::detailAction},
-    {2, "Close", "close", 5220, &Toolbar::closeAction},
-    {3, "Up +1", "up", 5700, &Toolbar::upAction},
-    {4, "Down -1", "down", 6060, &Toolbar::downAction},
-    {5, "Help", "help", 6540, &Toolbar::helpAction},
+    {0, "Clear", "clear", xpm::clear_up, xpm::clear_down, &Toolbar::ClearAll},
+    {1, "Detail", "detail", xpm::detail_up, xpm::detail_down, &Toolbar::detailAction},
+    {2, "Close", "close", xpm::close_up, xpm::close_down, &Toolbar::closeAction},
+    {3, "Up +1", "up", xpm::up_up, xpm::up_down, &Toolbar::upAction},
+    {4, "Down -1", "down", xpm::down_up, xpm::down_down, &Toolbar::downAction},
+    {5, "Help", "help", xpm::help_up, xpm::help_down, &Toolbar::helpAction},
 };
 
 namespace {
-constexpr int kTop = 30;
-constexpr int kWidth = 360;
-constexpr int kHeight = 330;
-
 int leftOf(const QWidget* w) {
     return twips::fromPixels(w->x());
 }
@@ -52,46 +49,30 @@ int widthOf(const QWidget* w) {
 void setLeft(QWidget* w, int twipsLeft) {
     w->move(twips::toPixels(twipsLeft), w->y());
 }
-
-QPixmap picture(const char* name, const char* look) {
-    struct Xpm {
-        const char* name;
-        const char* const* up;
-        const char* const* down;
-    };
-    static const Xpm kXpm[] = {
-        {"clear", xpm::clear_up, xpm::clear_down}, {"detail", xpm::detail_up, xpm::detail_down},
-        {"close", xpm::close_up, xpm::close_down}, {"up", xpm::up_up, xpm::up_down},
-        {"down", xpm::down_up, xpm::down_down},    {"help", xpm::help_up, xpm::help_down},
-    };
-    for (const Xpm& e : kXpm)
-        if (qstrcmp(e.name, name) == 0)
-            return QPixmap(qstrcmp(look, "up") == 0 ? e.up : e.down);
-    return QPixmap();
-}
 } // namespace
 
 Toolbar::Toolbar(Morvaneform& form) : f_(form) {
     for (const ButtonKind& kind : kKinds) {
         const int k = kind.index;
-        const QPixmap raised = picture(kind.picture, "up");
-        const QPixmap pressed = picture(kind.picture, "down");
+        const QPixmap raised(kind.raised);
+        const QPixmap pressed(kind.pressed);
+        const QRect box = twips::rect(layout::Thebutton[k]);
 
         // The stores only keep pictures; hidden, they get no mouse input.
         const std::pair<int, QPixmap> stores[] = {{k + kRaised, raised}, {k + kPressed, pressed}};
         for (const auto& [index, pix] : stores) {
             auto* store = new ImageButton(f_.client);
-            store->setGeometry(twips::rect(kind.designLeft, kTop, kWidth, kHeight));
+            store->setGeometry(box);
             store->setPicture(pix);
             store->hide();
             Thebutton[index] = store;
         }
 
         auto* b = new ImageButton(f_.client);
-        b->setGeometry(twips::rect(kind.designLeft, kTop, kWidth, kHeight));
+        b->setGeometry(box);
         b->setPicture(raised);
         b->setAccessibleName(QString::fromLatin1(kind.tooltip));
-        b->setObjectName(QString::fromLatin1(kind.picture));
+        b->setObjectName(QString::fromLatin1(kind.name));
         Thebutton[k] = b;
         connect(b, &ImageButton::mouseMove, this, [this, k] { tooltipOver(k); });
         connect(b, &ImageButton::mouseDown, this, [this, k] { press(k); });
@@ -100,7 +81,7 @@ Toolbar::Toolbar(Morvaneform& form) : f_(form) {
 
     // Transparent: only the text is drawn, over the window's background.
     Yellowbox = new QLabel(f_.client);
-    Yellowbox->setGeometry(twips::rect(4500, 390, 1635, 225));
+    Yellowbox->setGeometry(twips::rect(layout::Yellowbox));
     Yellowbox->setAutoFillBackground(false);
     Yellowbox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     style::setForeground(
@@ -135,13 +116,13 @@ void Toolbar::ClearAll() {
     p.Dividends = 0;
     f_.Valuebox->setText(QString());
     Grid* g = f_.Thegrid;
-    g->setCol(1);
-    for (int row = figure::Earnings; row <= figure::Yield; ++row) {
+    g->setCol(figure::Column);
+    for (int row = figure::First; row <= figure::Last; ++row) {
         g->setRow(row);
         g->setText(QString());
     }
     f_.Yieldlist->setListIndex(-1);
-    g->placeAt(1, 1);
+    g->placeAt(figure::First, figure::Column);
     f_.Entry[0]->setFocus();
 }
 

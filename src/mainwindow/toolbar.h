@@ -38,8 +38,10 @@ private:
     struct ButtonKind {
         int index;
         const char* tooltip;
-        const char* picture;
-        int designLeft;
+        const char* name;
+        // The raised and the pressed picture, as XPM data.
+        const char* const* raised;
+        const char* const* pressed;
         void (Toolbar::*action)();
     };
     static const ButtonKind kKinds[kButtons];

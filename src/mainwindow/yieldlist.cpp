@@ -1,5 +1,6 @@
 #include "mainwindow/yieldlist.h"
 
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/style.h"
 #include "platform/twips.h"
@@ -8,12 +9,12 @@ namespace tellurin {
 
 YieldPicker::YieldPicker(Morvaneform& form) : f_(form) {
     auto* list = new ListBox(f_.client);
-    list->setGeometry(twips::rect(3240, 360, 795, 2790));
+    list->setGeometry(twips::rect(layout::Yieldlist));
     list->setFont(style::sans(8.25, true));
     list->setAccessibleName(QStringLiteral("Target Yield"));
     f_.Yieldlist = list;
     auto* label = new QLabel(QStringLiteral("Target Yield:"), f_.client);
-    label->setGeometry(twips::rect(3240, 60, 1215, 255));
+    label->setGeometry(twips::rect(layout::Thelabel));
     style::setForeground(label, Qt::black);
     f_.Thelabel[0] = label;
     QObject::connect(list, &ListBox::itemSelected, list, [this](int index) { selected(index); });
@@ -34,7 +35,7 @@ void YieldPicker::selected(int index) {
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::Yield);
     grid->setText(f_.Yieldlist->item(index)->text());
-    grid->selectCell(figure::Yield, 1);
+    grid->selectCell(figure::Yield, figure::Column);
     f_.Recalculate();
     // Back to the empty top item, which also scrolls the list to its top; that selection runs
     // this handling again, which the flag stops.

@@ -14,15 +14,16 @@
 namespace tellurin {
 
 namespace {
-Qt::Alignment alignmentOf(int value) {
+Qt::Alignment alignmentOf(Grid::Alignment value) {
     switch (value) {
-    case 1:
+    case Grid::Alignment::Right:
         return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
+    case Grid::Alignment::Centre:
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case Grid::Alignment::Left:
+        break;
     }
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // A cell shows a few dozen characters at most, but the toolkit lays out the whole text at every
@@ -125,7 +126,8 @@ private:
 Grid::Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
     : QTableView(parent), model_(new GridModel(this)),
       cells_(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols))),
-      colAlign_(static_cast<size_t>(cols), 0), fixedAlign_(static_cast<size_t>(cols), 0),
+      colAlign_(static_cast<size_t>(cols), Alignment::Left),
+      fixedAlign_(static_cast<size_t>(cols), Alignment::Left),
       colWidth_(static_cast<size_t>(cols), 0), cols_(cols), fixedRows_(fixedRows),
       fixedCols_(fixedCols), row_(fixedRows),
       col_(fixedCols), sel_{fixedRows, fixedRows, fixedCols, fixedCols} {
@@ -202,8 +204,10 @@ QString Grid::cellText(int row, int col) const {
 }
 
 bool Grid::isSelected(int row, int col) const {
-    return row >= std::min(sel_[0], sel_[1]) && row <= std::max(sel_[0], sel_[1]) &&
-           col >= std::min(sel_[2], sel_[3]) && col <= std::max(sel_[2], sel_[3]);
+    return row >= std::min(sel_.startRow, sel_.endRow) &&
+           row <= std::max(sel_.startRow, sel_.endRow) &&
+           col >= std::min(sel_.startCol, sel_.endCol) &&
+           col <= std::max(sel_.startCol, sel_.endCol);
 }
 
 void Grid::selectCell(int row, int col) {
@@ -219,25 +223,23 @@ void Grid::placeAt(int row, int col) {
     selectCell(row, col);
 }
 
-bool Grid::setSel(int which, int value) {
-    const int limit = which < 2 ? rows() : cols_;
+bool Grid::setSel(int Selection::*bound, int limit, int value) {
     if (value < 0 || value >= limit)
         return false;
-    if (sel_[which] == value)
+    if (sel_.*bound == value)
         return true;
-    const int old[4] = {sel_[0], sel_[1], sel_[2], sel_[3]};
-    sel_[which] = value;
+    const Selection old = sel_;
+    sel_.*bound = value;
     selectionChanged(old);
     return true;
 }
 
-void Grid::selectionChanged(const int (&old)[4]) {
+void Grid::selectionChanged(const Selection& old) {
     if (batching_)
         return;
-    model_->area(std::min(old[0], old[1]), std::max(old[0], old[1]), std::min(old[2], old[3]),
-                 std::max(old[2], old[3]));
-    model_->area(std::min(sel_[0], sel_[1]), std::max(sel_[0], sel_[1]), std::min(sel_[2], sel_[3]),
-                 std::max(sel_[2], sel_[3]));
+    for (const Selection& s : {old, sel_})
+        model_->area(std::min(s.startRow, s.endRow), std::max(s.startRow, s.endRow),
+                     std::min(s.startCol, s.endCol), std::max(s.startCol, s.endCol));
 }
 
 void Grid::cellChanged(int row, int col) {
@@ -260,8 +262,8 @@ bool Grid::setRows(int rows) {
         model_->beginReset();
     cells_.resize(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols_)));
     row_ = std::min(row_, rows - 1);
-    sel_[0] = std::min(sel_[0], rows - 1);
-    sel_[1] = std::min(sel_[1], rows - 1);
+    sel_.startRow = std::min(sel_.startRow, rows - 1);
+    sel_.endRow = std::min(sel_.endRow, rows - 1);
     if (!batching_)
         model_->endReset();
     return true;
@@ -322,7 +324,7 @@ int Grid::colWidth(int col) const {
     return colWidth_[static_cast<size_t>(col)];
 }
 
-void Grid::setFixedAlignment(int col, int value) {
+void Grid::setFixedAlignment(int col, Alignment value) {
     if (col < 0 || col >= cols_)
         return;
     fixedAlign_[static_cast<size_t>(col)] = value;
@@ -334,7 +336,7 @@ void Grid::setFixedAlignment(int col, int value) {
         emit model_->headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
 }
 
-void Grid::setColAlignment(int col, int value) {
+void Grid::setColAlignment(int col, Alignment value) {
     if (col < 0 || col >= cols_)
         return;
     colAlign_[static_cast<size_t>(col)] = value;

@@ -18,6 +18,9 @@ class GridModel;
 class Grid : public QTableView {
     Q_OBJECT
 public:
+    // The values are the alignment numbers of the grid's column settings.
+    enum class Alignment { Left = 0, Right = 1, Centre = 2 };
+
     Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent = nullptr);
     ~Grid() override;
 
@@ -36,14 +39,14 @@ public:
 
     QString cellText(int row, int col) const;
 
-    int selStartRow() const { return sel_[0]; }
-    int selEndRow() const { return sel_[1]; }
-    int selStartCol() const { return sel_[2]; }
-    int selEndCol() const { return sel_[3]; }
-    bool setSelStartRow(int v) { return setSel(0, v); }
-    bool setSelEndRow(int v) { return setSel(1, v); }
-    bool setSelStartCol(int v) { return setSel(2, v); }
-    bool setSelEndCol(int v) { return setSel(3, v); }
+    int selStartRow() const { return sel_.startRow; }
+    int selEndRow() const { return sel_.endRow; }
+    int selStartCol() const { return sel_.startCol; }
+    int selEndCol() const { return sel_.endCol; }
+    bool setSelStartRow(int v) { return setSel(&Selection::startRow, rows(), v); }
+    bool setSelEndRow(int v) { return setSel(&Selection::endRow, rows(), v); }
+    bool setSelStartCol(int v) { return setSel(&Selection::startCol, cols_, v); }
+    bool setSelEndCol(int v) { return setSel(&Selection::endCol, cols_, v); }
     bool isSelected(int row, int col) const;
     // The selection becomes the one cell (row, col).
     void selectCell(int row, int col);
@@ -62,9 +65,8 @@ public:
 
     void setColWidth(int col, int twips);
     int colWidth(int col) const;
-    // Alignment values: 0 left, 1 right, 2 centre.
-    void setFixedAlignment(int col, int value);
-    void setColAlignment(int col, int value);
+    void setFixedAlignment(int col, Alignment value);
+    void setColAlignment(int col, Alignment value);
 
     int leftTwips() const;
     int widthTwips() const;
@@ -85,10 +87,18 @@ protected:
 
 private:
     friend class GridModel;
+    // The highlighted rectangle's bounds, as set: a start may lie after its end.
+    struct Selection {
+        int startRow;
+        int endRow;
+        int startCol;
+        int endCol;
+    };
     void fitLastColumn();
-    bool setSel(int which, int value);
+    // False (and nothing changes) for a value outside 0 to limit - 1.
+    bool setSel(int Selection::*bound, int limit, int value);
     void cellChanged(int row, int col);
-    void selectionChanged(const int (&old)[4]);
+    void selectionChanged(const Selection& old);
     void dropViewCurrent();
     void onPressed(const QModelIndex& index);
     void onClicked(const QModelIndex& index);
@@ -98,15 +108,15 @@ private:
 
     GridModel* model_;
     std::vector<std::vector<QString>> cells_;
-    std::vector<int> colAlign_;
-    std::vector<int> fixedAlign_;
+    std::vector<Alignment> colAlign_;
+    std::vector<Alignment> fixedAlign_;
     std::vector<int> colWidth_;
     int cols_;
     int fixedRows_;
     int fixedCols_;
     int row_;
     int col_;
-    int sel_[4];
+    Selection sel_;
     QModelIndex pressed_;
     bool batching_ = false;
     NumberSettings numbers_;

@@ -25,4 +25,16 @@ inline QRect rect(int left, int top, int width, int height) {
     return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
 }
 
+// A control's place in a layout table: left and top edge, width and height.
+struct Box {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline QRect rect(const Box& b) {
+    return rect(b.left, b.top, b.width, b.height);
+}
+
 } // namespace tellurin::twips

@@ -159,10 +159,10 @@ void TestToolbar::tooltipJourney() {
     QCOMPARE(twips::fromPixels(y->y()), 390);
     QVERIFY(!y->autoFillBackground());
     QVERIFY(s.f().client->childAt(s.f().client->mapFrom(s.form.get(), background(s))) == nullptr);
+    // The text's width in the window's font and 84 twips more: 84 twips are 5.6 pixels of 15,
+    // of which the label takes the 5 whole ones.
     const QFontMetrics fm(s.f().font());
-    const auto widthFor = [&](const QString& t) {
-        return twips::toPixels(twips::fromPixels(fm.horizontalAdvance(t)) + 84);
-    };
+    const auto widthFor = [&](const QString& t) { return fm.horizontalAdvance(t) + 5; };
 
     moveTo(s, at(s, button(s, 0)));
     QCOMPARE(y->text(), QStringLiteral("Clear"));

@@ -3,6 +3,8 @@
 
 #include "platform/grid.h"
 
+#include "mainwindow/layout.h"
+
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest>
@@ -183,16 +185,16 @@ void TestGrid::lastColumnInsideTheFrame() {
     // The parameter grid: 3615 twips wide, columns of 2160 and 1440 that add up to its outer
     // width, so the value column would overshoot the inside by the frame.
     Grid g(6, 2, 1, 1);
-    g.resize(241, 112);
-    g.setColWidth(0, 2160);
-    g.setColWidth(1, 1440);
+    g.resize(twips::rect(layout::Thegrid).size());
+    g.setColWidth(0, layout::kLabelColumnWidth);
+    g.setColWidth(1, layout::kFigureColumnWidth);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    QCOMPARE(g.colWidth(1), 1440);
+    QCOMPARE(g.colWidth(1), layout::kFigureColumnWidth);
     QCOMPARE(g.horizontalHeader()->length(), g.viewport()->width());
     // A table really wider than its grid keeps its widths and scrolls.
     Grid wide(2, 5, 1, 0);
-    wide.resize(329, 161);
+    wide.resize(twips::rect(layout::Detailgrid).size());
     for (int c = 0; c < 5; ++c)
         wide.setColWidth(c, 1500);
     QCOMPARE(wide.columnWidth(4), 100);
@@ -213,7 +215,7 @@ void TestGrid::fixedCellsAreHeadings() {
     g.setColWidth(1, 1440);
     QCOMPARE(g.verticalHeader()->width(), 144);
     QCOMPARE(g.columnWidth(0), 96);
-    g.setColAlignment(1, 1);
+    g.setColAlignment(1, Grid::Alignment::Right);
     const auto align = g.model()->data(g.model()->index(0, 0), Qt::TextAlignmentRole);
     QVERIFY(align.value<Qt::Alignment>() & Qt::AlignRight);
 }
