@@ -2,7 +2,7 @@
 
 #include "mainwindow/morvaneform.h"
 #include "platform/grid.h"
-#include "platform/services.h"
+#include "support/recordingservices.h"
 
 #include <QApplication>
 #include <QClipboard>
