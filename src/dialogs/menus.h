@@ -22,6 +22,8 @@ public:
     QMenu* mnuExit = nullptr;
     QAction* mnuExitsub = nullptr;
     QMenu* conversionsmenu = nullptr;
+    QAction* PEtoearnings = nullptr;
+    QAction* yieldtodividends = nullptr;
     QMenu* Helpmenu = nullptr;
     QAction* helpsubmenu = nullptr;
     QAction* mnuTechInfo = nullptr;

@@ -73,22 +73,22 @@ void TestMenus::menuTree() {
     QCOMPARE(captions(s.menus.conversionsmenu->actions()),
              (QStringList{"PE to Earnings", "Yield to Dividends"}));
     QCOMPARE(captions(s.menus.Helpmenu->actions()), (QStringList{"Online &Help", "&TechInfo"}));
-    QCOMPARE(s.f().PEtoearnings, s.menus.conversionsmenu->actions().value(0));
-    QCOMPARE(s.f().yieldtodividends, s.menus.conversionsmenu->actions().value(1));
+    QCOMPARE(s.menus.PEtoearnings, s.menus.conversionsmenu->actions().value(0));
+    QCOMPARE(s.menus.yieldtodividends, s.menus.conversionsmenu->actions().value(1));
     // The menu shows the keys beside the items; they belong to the window's shortcuts.
-    QCOMPARE(s.f().PEtoearnings->shortcut().toString(QKeySequence::NativeText),
+    QCOMPARE(s.menus.PEtoearnings->shortcut().toString(QKeySequence::NativeText),
              QStringLiteral("Ctrl+E"));
-    QCOMPARE(s.f().yieldtodividends->shortcut().toString(QKeySequence::NativeText),
+    QCOMPARE(s.menus.yieldtodividends->shortcut().toString(QKeySequence::NativeText),
              QStringLiteral("Ctrl+D"));
-    QCOMPARE(s.menus.peShortcut->key(), s.f().PEtoearnings->shortcut());
-    QCOMPARE(s.menus.dividendsShortcut->key(), s.f().yieldtodividends->shortcut());
+    QCOMPARE(s.menus.peShortcut->key(), s.menus.PEtoearnings->shortcut());
+    QCOMPARE(s.menus.dividendsShortcut->key(), s.menus.yieldtodividends->shortcut());
 }
 
 void TestMenus::bothItemsEnabledBeforeFirstOpening() {
     MenuForm s;
     s.goToRow(4);
-    QVERIFY(s.f().PEtoearnings->isEnabled());
-    QVERIFY(s.f().yieldtodividends->isEnabled());
+    QVERIFY(s.menus.PEtoearnings->isEnabled());
+    QVERIFY(s.menus.yieldtodividends->isEnabled());
 }
 
 void TestMenus::enablingRule_data() {
@@ -109,16 +109,16 @@ void TestMenus::enablingRule() {
     MenuForm s;
     s.goToRow(row);
     // Start from the opposite state: the rule rewrites both flags.
-    s.f().PEtoearnings->setEnabled(!pe);
-    s.f().yieldtodividends->setEnabled(!dividends);
+    s.menus.PEtoearnings->setEnabled(!pe);
+    s.menus.yieldtodividends->setEnabled(!dividends);
     s.openConvertMenu();
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), dividends);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), dividends);
     // The flags persist after the menu has closed; the row is left alone.
     QCOMPARE(s.grid().row(), row);
     s.goToRow(row == 1 ? 2 : 1);
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), dividends);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), dividends);
 }
 
 void TestMenus::clearEnablesYieldToDividends_data() {
@@ -139,8 +139,8 @@ void TestMenus::clearEnablesYieldToDividends() {
     s.f().ClearAll();
     if (s.cell(1) == QLatin1String("2"))
         QSKIP("Clear is not implemented yet: it leaves the figures in the grid");
-    QVERIFY(s.f().yieldtodividends->isEnabled());
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
+    QVERIFY(s.menus.yieldtodividends->isEnabled());
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
 }
 
 void TestMenus::convertShortcuts_data() {
@@ -176,8 +176,8 @@ void TestMenus::convertShortcuts() {
     QCOMPARE(s.entry().text(), QString());
     QCOMPARE(s.cell(1), QStringLiteral("7"));
     QCOMPARE(s.cell(2), QStringLiteral("3"));
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), row == 1);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), row == 2);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), row == 1);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), row == 2);
 }
 
 void TestMenus::menuItemOpensDialog() {
@@ -187,7 +187,7 @@ void TestMenus::menuItemOpensDialog() {
     s.key(Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(s.menus.conversionsmenu->isVisible(), 2000);
     // Only the second item is enabled: the keyboard lands on it.
-    QCOMPARE(s.menus.conversionsmenu->activeAction(), s.f().yieldtodividends);
+    QCOMPARE(s.menus.conversionsmenu->activeAction(), s.menus.yieldtodividends);
     QTest::keyClick(s.menus.conversionsmenu, Qt::Key_Return);
     QTRY_COMPARE(driver.opened, 1);
     QCOMPARE(driver.caption, QStringLiteral("Dividend Yield"));
