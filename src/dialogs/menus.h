@@ -43,9 +43,6 @@ public:
     // F1: the help file at its contents.
     void showHelp();
 
-    // Null until the first F1.
-    HelpViewer* helpViewer() const { return help_.get(); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

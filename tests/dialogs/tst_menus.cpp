@@ -3,6 +3,7 @@
 
 #include "dialogdriver.h"
 #include "dialogs/menus.h"
+#include "helpwindow.h"
 #include "platform/helpviewer.h"
 #include "support/formfixture.h"
 
@@ -14,6 +15,8 @@
 
 using namespace tellurin;
 using tellurin::testing::DialogDriver;
+using tellurin::testing::helpWindow;
+using tellurin::testing::page;
 using tellurin::testing::StartedForm;
 
 namespace {
@@ -218,7 +221,7 @@ void TestMenus::onlineHelpQueuesF1() {
     s.menus.helpsubmenu->trigger();
     QCOMPARE(s.services.postedKeys, std::vector<int>{Qt::Key_F1});
     // Queued only: the help opens when the key stroke comes round.
-    QVERIFY(s.menus.helpViewer() == nullptr);
+    QVERIFY(helpWindow() == nullptr);
 }
 
 void TestMenus::f1OpensHelpAtContents() {
@@ -233,11 +236,11 @@ void TestMenus::f1OpensHelpAtContents() {
     QTRY_VERIFY(s.entry().hasFocus());
     // The editor does not keep F1 to itself.
     s.key(Qt::Key_F1);
-    HelpViewer* viewer = s.menus.helpViewer();
+    HelpViewer* viewer = helpWindow();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Probe Help"));
-    QCOMPARE(viewer->path(), help.fileName());
+    QVERIFY(page(*viewer)->toPlainText().contains(QStringLiteral("Contents")));
     QCOMPARE(s.entry().text(), QStringLiteral("2"));
     QCOMPARE(s.cell(1), QStringLiteral("2"));
     // One viewer: the next F1 brings the same window back.
@@ -245,7 +248,7 @@ void TestMenus::f1OpensHelpAtContents() {
     s.f().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s.f()));
     s.key(Qt::Key_F1);
-    QCOMPARE(s.menus.helpViewer(), viewer);
+    QCOMPARE(helpWindow(), viewer);
     QVERIFY(viewer->isVisible());
 }
 
@@ -254,8 +257,8 @@ void TestMenus::postedF1OpensHelp() {
     MenuForm s;
     QTRY_VERIFY(s.entry().hasFocus());
     QtServices().postKey(Qt::Key_F1);
-    QTRY_VERIFY(s.menus.helpViewer() && s.menus.helpViewer()->isVisible());
-    QCOMPARE(s.menus.helpViewer()->path(), s.f().helpFile);
+    QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+    QCOMPARE(page(*helpWindow())->toPlainText(), HelpViewer::missingText(s.f().helpFile));
     QCOMPARE(s.entry().text(), QString());
 }
 
@@ -263,8 +266,8 @@ void TestMenus::missingHelpFileNamedInViewer() {
     MenuForm s;
     s.f().helpFile = QStringLiteral("/nonexistent/folder/tellurin.hlp");
     s.key(Qt::Key_F1);
-    QVERIFY(s.menus.helpViewer());
-    QVERIFY(s.menus.helpViewer()->browser()->toPlainText().contains(s.f().helpFile));
+    QVERIFY(helpWindow());
+    QVERIFY(page(*helpWindow())->toPlainText().contains(s.f().helpFile));
     QVERIFY(s.services.messages.empty());
     QCOMPARE(s.services.beeps, 0);
 }
