@@ -36,6 +36,8 @@ public:
 
     QString cellText(int row, int col) const;
 
+    // The bounds read back as set, the three the program only writes too: a grid's state is
+    // checked through them, not through the view's own selection, which mirrors it.
     int selStartRow() const { return sel_[0]; }
     int selEndRow() const { return sel_[1]; }
     int selStartCol() const { return sel_[2]; }
@@ -52,6 +54,7 @@ public:
 
     int rows() const { return static_cast<int>(cells_.size()); }
     int cols() const { return cols_; }
+    // Only set when the grid is made; read back to check that set-up.
     int fixedRows() const { return fixedRows_; }
     int fixedCols() const { return fixedCols_; }
     // Rows counts the fixed rows too. New rows are empty; the current cell and the selection are
@@ -61,6 +64,8 @@ public:
     static constexpr int kMaxRows = 1'000'000;
 
     void setColWidth(int col, int twips);
+    // The width in twips as set, which the view keeps only in whole pixels; read back to check
+    // a layout.
     int colWidth(int col) const;
     // Alignment values: 0 left, 1 right, 2 centre.
     void setFixedAlignment(int col, int value);
