@@ -3,7 +3,7 @@
 #include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/grid.h"
-#include "platform/services.h"
+#include "support/recordingservices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -17,16 +17,16 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     mnuExit = bar->addMenu(QStringLiteral("&File"));
     mnuExitsub = mnuExit->addAction(QStringLiteral("E&xit System"));
     conversionsmenu = bar->addMenu(QStringLiteral("&Convert"));
-    f_.PEtoearnings = conversionsmenu->addAction(QStringLiteral("PE to Earnings"));
-    f_.yieldtodividends = conversionsmenu->addAction(QStringLiteral("Yield to Dividends"));
+    PEtoearnings = conversionsmenu->addAction(QStringLiteral("PE to Earnings"));
+    yieldtodividends = conversionsmenu->addAction(QStringLiteral("Yield to Dividends"));
     Helpmenu = bar->addMenu(QStringLiteral("&Help"));
     helpsubmenu = Helpmenu->addAction(QStringLiteral("Online &Help"));
     mnuTechInfo = Helpmenu->addAction(QStringLiteral("&TechInfo"));
 
     connect(mnuExitsub, &QAction::triggered, this, &Menus::mnuExitsub_Click);
     connect(conversionsmenu, &QMenu::aboutToShow, this, &Menus::conversionsmenu_Click);
-    connect(f_.PEtoearnings, &QAction::triggered, this, &Menus::PEtoearnings_Click);
-    connect(f_.yieldtodividends, &QAction::triggered, this, &Menus::yieldtodividends_Click);
+    connect(PEtoearnings, &QAction::triggered, this, &Menus::PEtoearnings_Click);
+    connect(yieldtodividends, &QAction::triggered, this, &Menus::yieldtodividends_Click);
     connect(helpsubmenu, &QAction::triggered, this, &Menus::helpsubmenu_Click);
     connect(mnuTechInfo, &QAction::triggered, this, &Menus::mnuTechInfo_Click);
 
@@ -36,12 +36,12 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     // fire there they take the same way.
     const QKeySequence ctrlE(Qt::CTRL | Qt::Key_E);
     const QKeySequence ctrlD(Qt::CTRL | Qt::Key_D);
-    for (QAction* item : {f_.PEtoearnings, f_.yieldtodividends}) {
+    for (QAction* item : {PEtoearnings, yieldtodividends}) {
         item->setShortcutContext(Qt::WidgetShortcut);
         item->installEventFilter(this);
     }
-    f_.PEtoearnings->setShortcut(ctrlE);
-    f_.yieldtodividends->setShortcut(ctrlD);
+    PEtoearnings->setShortcut(ctrlE);
+    yieldtodividends->setShortcut(ctrlD);
 
     peShortcut = new QShortcut(ctrlE, &f_);
     dividendsShortcut = new QShortcut(ctrlD, &f_);
@@ -53,15 +53,18 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     // F1 opens the help from every window of the program that no modal dialog blocks; the
     // conversions dialog and the help window have their own.
     helpShortcut->setContext(Qt::ApplicationShortcut);
-    connect(peShortcut, &QShortcut::activated, this, [this] { convertShortcut(f_.PEtoearnings); });
+    connect(peShortcut, &QShortcut::activated, this, [this] { convertShortcut(PEtoearnings); });
     connect(peShortcut, &QShortcut::activatedAmbiguously, this,
-            [this] { convertShortcut(f_.PEtoearnings); });
+            [this] { convertShortcut(PEtoearnings); });
     connect(dividendsShortcut, &QShortcut::activated, this,
-            [this] { convertShortcut(f_.yieldtodividends); });
+            [this] { convertShortcut(yieldtodividends); });
     connect(dividendsShortcut, &QShortcut::activatedAmbiguously, this,
-            [this] { convertShortcut(f_.yieldtodividends); });
+            [this] { convertShortcut(yieldtodividends); });
     connect(helpShortcut, &QShortcut::activated, this, &Menus::showHelp);
     connect(&f_, &Morvaneform::helpRequested, this, &Menus::showHelp);
+    // Clear offers Yield to Dividends again; PE to Earnings keeps its state.
+    connect(&f_, &Morvaneform::clearing, yieldtodividends,
+            [this] { yieldtodividends->setEnabled(true); });
 }
 
 Menus::~Menus() = default;
@@ -71,13 +74,13 @@ void Menus::mnuExitsub_Click() {
 }
 
 void Menus::conversionsmenu_Click() {
-    f_.PEtoearnings->setEnabled(false);
-    f_.yieldtodividends->setEnabled(false);
+    PEtoearnings->setEnabled(false);
+    yieldtodividends->setEnabled(false);
     const int row = f_.Thegrid->row();
     if (row == figure::Earnings)
-        f_.PEtoearnings->setEnabled(true);
+        PEtoearnings->setEnabled(true);
     else if (row == figure::Dividends)
-        f_.yieldtodividends->setEnabled(true);
+        yieldtodividends->setEnabled(true);
 }
 
 void Menus::PEtoearnings_Click() {
@@ -112,15 +115,14 @@ void Menus::convertShortcut(QAction* item) {
     conversionsmenu_Click();
     if (!item->isEnabled())
         return;
-    if (item == f_.PEtoearnings)
+    if (item == PEtoearnings)
         PEtoearnings_Click();
     else
         yieldtodividends_Click();
 }
 
 bool Menus::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Shortcut &&
-        (watched == f_.PEtoearnings || watched == f_.yieldtodividends)) {
+    if (e->type() == QEvent::Shortcut && (watched == PEtoearnings || watched == yieldtodividends)) {
         convertShortcut(static_cast<QAction*>(watched));
         return true;
     }

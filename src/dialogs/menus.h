@@ -22,6 +22,8 @@ public:
     QMenu* mnuExit = nullptr;
     QAction* mnuExitsub = nullptr;
     QMenu* conversionsmenu = nullptr;
+    QAction* PEtoearnings = nullptr;
+    QAction* yieldtodividends = nullptr;
     QMenu* Helpmenu = nullptr;
     QAction* helpsubmenu = nullptr;
     QAction* mnuTechInfo = nullptr;
@@ -40,9 +42,6 @@ public:
     void mnuTechInfo_Click();
     // F1: the help file at its contents.
     void showHelp();
-
-    // Null until the first F1.
-    HelpViewer* helpViewer() const { return help_.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

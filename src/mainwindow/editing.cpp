@@ -77,7 +77,7 @@ private:
 } // namespace
 
 ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
-    auto* entry = new EditBox(f_.client);
+    EditBox* entry = f_.Entry[0];
     entry->setGeometry(twips::rect(layout::Entry));
     style::setBackground(entry, style::fromBgr(0x0080FFFF));
     entry->setAccessibleName(QStringLiteral("Figure"));
@@ -89,7 +89,6 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     QObject::connect(entry, &EditBox::change, entry, [this] { change(); });
     entry->setNumberSettings(f_.numbers);
     decimalCode_ = static_cast<int>(QString::fromStdString(f_.numbers.decimal).toUcs4().value(0));
-    f_.Entry[0] = entry;
     QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { gridClicked(); });
     QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { detailClicked(); });
     new HeadingClicks(f_.Detailgrid->horizontalHeader()->viewport(), [this] { detailClicked(); });

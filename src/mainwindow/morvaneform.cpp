@@ -81,6 +81,12 @@ void Morvaneform::createControls() {
     Detailgrid->setAccessibleName(QStringLiteral("Detail"));
     Detailgrid->raise();
 
+    // The editor and the yield list with its title belong to the form like the rest; the area
+    // that handles each one sets it up.
+    Entry[0] = new EditBox(client);
+    Yieldlist = new ListBox(client);
+    Thelabel[0] = new QLabel(client);
+
     editing = std::make_unique<ParameterEditing>(*this);
     yieldPicker = std::make_unique<YieldPicker>(*this);
     editing->attachFormKeys();
@@ -260,8 +266,6 @@ void Morvaneform::resizeEvent(QResizeEvent* e) {
 void Morvaneform::keepEditorOutOfSight() {
     // The editor holds the focus but must never be seen: it stays right of the visible client
     // area at any window size.
-    if (!Entry[0] || !client)
-        return;
     const QRect design = twips::rect(layout::Entry);
     const int x = std::max(design.x(), client->width() + 20);
     Entry[0]->move(x, design.y());

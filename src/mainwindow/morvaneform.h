@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-
 namespace tellurin {
 
 class ParameterEditing;
@@ -87,10 +85,6 @@ public:
     ListBox* Yieldlist = nullptr;
     QLabel* Thelabel[1] = {};
 
-    // The Convert menu's two items, set by whoever builds the menus.
-    QAction* PEtoearnings = nullptr;
-    QAction* yieldtodividends = nullptr;
-
     std::unique_ptr<ParameterEditing> editing;
     std::unique_ptr<YieldPicker> yieldPicker;
     std::unique_ptr<Chart> chart;
@@ -100,6 +94,9 @@ public:
 signals:
     // After every Recalculate, whatever its outcome.
     void recalculated();
+    // Clear has begun: the detail table is gone, the figures go next. The Convert menu answers
+    // it by offering its Yield to Dividends item again.
+    void clearing();
     // F1 in a window of the program's that the main window's own shortcut does not reach (the
     // modal conversions dialog): whoever shows the help answers it.
     void helpRequested();

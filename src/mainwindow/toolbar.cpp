@@ -103,8 +103,7 @@ void Toolbar::ArrangeToolbar() {
 
 void Toolbar::ClearAll() {
     f_.Detailgrid->hide();
-    if (f_.yieldtodividends)
-        f_.yieldtodividends->setEnabled(true);
+    emit f_.clearing();
     // Runs the editor's change handling, which may recalculate; the steps below undo all of it.
     f_.Entry[0]->setText(QString());
     ParameterSet& p = f_.params;

@@ -8,15 +8,14 @@
 namespace tellurin {
 
 YieldPicker::YieldPicker(Morvaneform& form) : f_(form) {
-    auto* list = new ListBox(f_.client);
+    ListBox* list = f_.Yieldlist;
     list->setGeometry(twips::rect(layout::Yieldlist));
     list->setFont(style::sans(8.25, true));
     list->setAccessibleName(QStringLiteral("Target Yield"));
-    f_.Yieldlist = list;
-    auto* label = new QLabel(QStringLiteral("Target Yield:"), f_.client);
+    QLabel* label = f_.Thelabel[0];
+    label->setText(QStringLiteral("Target Yield:"));
     label->setGeometry(twips::rect(layout::Thelabel));
     style::setForeground(label, Qt::black);
-    f_.Thelabel[0] = label;
     QObject::connect(list, &ListBox::itemSelected, list, [this](int index) { selected(index); });
 }
 

@@ -39,6 +39,8 @@ public:
 
     QString cellText(int row, int col) const;
 
+    // The bounds read back as set, the three the program only writes too: a grid's state is
+    // checked through them, not through the view's own selection, which mirrors it.
     int selStartRow() const { return sel_.startRow; }
     int selEndRow() const { return sel_.endRow; }
     int selStartCol() const { return sel_.startCol; }
@@ -55,6 +57,7 @@ public:
 
     int rows() const { return static_cast<int>(cells_.size()); }
     int cols() const { return cols_; }
+    // Only set when the grid is made; read back to check that set-up.
     int fixedRows() const { return fixedRows_; }
     int fixedCols() const { return fixedCols_; }
     // Rows counts the fixed rows too. New rows are empty; the current cell and the selection are
@@ -64,6 +67,8 @@ public:
     static constexpr int kMaxRows = 1'000'000;
 
     void setColWidth(int col, int twips);
+    // The width in twips as set, which the view keeps only in whole pixels; read back to check
+    // a layout.
     int colWidth(int col) const;
     void setFixedAlignment(int col, Alignment value);
     void setColAlignment(int col, Alignment value);

@@ -31,9 +31,6 @@ public:
     // Loads the file afresh, shows it from the top and brings the window to the front.
     void open(const QString& path);
 
-    HelpBrowser* browser() const { return browser_; }
-    QString path() const { return path_; }
-
     // Larger files are refused rather than read.
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
     static QString missingText(const QString& path);

@@ -14,6 +14,8 @@ class LineShape {
 public:
     explicit LineShape(QWidget* surface);
 
+    // The properties read back as set, also where the program only writes them: where a line
+    // stands and how it looks is checked through them rather than through the surface's pixels.
     double x1() const { return x1_; }
     double y1() const { return y1_; }
     double x2() const { return x2_; }

@@ -27,6 +27,8 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
     ~PictureBox() override;
 
+    // The properties read back as set, also where the program only writes them (border,
+    // colours): a surface's set-up is checked through them rather than through its pixels.
     Border borderStyle() const { return border_; }
     void setBorderStyle(Border b);
     // Border width in pixels: the offset of the drawing area inside the widget.
@@ -55,7 +57,8 @@ public:
     void printNumber(double value, bool lineEnd = true);
     QString numberText(double value) const;
     void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
-    // Clears the drawing to the background and puts the cursor at the top-left corner.
+    // Clears the drawing to the background and puts the cursor at the top-left corner. Nothing in
+    // the program clears (the chart draws its axes once); kept as the drawing calls' counterpart.
     void cls();
 
     // Height of one text line in the surface's font, twips.
@@ -65,7 +68,8 @@ public:
     // A line shape painted by this surface, owned by it.
     LineShape* addLine();
 
-    // The persistent drawing, size() of the drawing area times the device-pixel ratio.
+    // The persistent drawing, size() of the drawing area times the device-pixel ratio. Only the
+    // surface paints from it; it is open so that what was drawn can be checked, shown or not.
     const QImage& image() const { return image_; }
 
     // Pointer moves over the surface, or anywhere while it holds the mouse: the buttons held and

@@ -100,19 +100,4 @@ QString QtServices::executablePath() {
     return QCoreApplication::applicationFilePath();
 }
 
-Answer RecordingServices::messageBox(const MessageRequest& request) {
-    messages.push_back(request);
-    if (whileOpen)
-        whileOpen(request);
-    if (answers.empty())
-        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
-    const Answer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-void RecordingServices::processEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 } // namespace tellurin

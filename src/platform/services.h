@@ -1,13 +1,11 @@
 #pragma once
 // What the program asks of the desktop beyond its own controls: message boxes, the beep,
 // simulated key strokes, letting pending events run, ending the program, the screen's size and
-// the running executable. The Qt implementation serves the program; tests use RecordingServices.
+// the running executable. The Qt implementation serves the program; tests bring their own.
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <functional>
 
 namespace tellurin {
 
@@ -48,28 +46,6 @@ public:
     void endProgram() override;
     QSize screenSize() override;
     QString executablePath() override;
-};
-
-// Records every request; answers message boxes from a queue (Ok/Cancel when it is empty).
-class RecordingServices : public Services {
-public:
-    Answer messageBox(const MessageRequest& request) override;
-    void beep() override { ++beeps; }
-    void postKey(int qtKey) override { postedKeys.push_back(qtKey); }
-    void processEvents() override;
-    void endProgram() override { ++endRequests; }
-    QSize screenSize() override { return screen; }
-    QString executablePath() override { return executable; }
-
-    std::vector<MessageRequest> messages;
-    std::deque<Answer> answers;
-    // Runs while a message box is "open", to test what happens inside the modal loop.
-    std::function<void(const MessageRequest&)> whileOpen;
-    std::vector<int> postedKeys;
-    int beeps = 0;
-    int endRequests = 0;
-    QSize screen{15360, 11520};
-    QString executable = QStringLiteral("/opt/tellurin/tellurin");
 };
 
 } // namespace tellurin

@@ -1,5 +1,6 @@
 // The help window: the help file at its contents, links inside it only, nothing fetched.
 
+#include "helpwindow.h"
 #include "mainwindow/placement.h"
 #include "platform/helpviewer.h"
 #include "support/helpfiles.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace tellurin;
+using tellurin::testing::page;
 
 namespace {
 
@@ -91,8 +93,8 @@ void TestHelpViewer::showsTheFileAtItsTop() {
     v.open(path("help.hlp"));
     QVERIFY(v.isVisible());
     QCOMPARE(v.windowTitle(), QStringLiteral("Probe Help"));
-    QVERIFY(v.browser()->toPlainText().contains(QStringLiteral("Far away")));
-    QScrollBar* bar = v.browser()->verticalScrollBar();
+    QVERIFY(page(v)->toPlainText().contains(QStringLiteral("Far away")));
+    QScrollBar* bar = page(v)->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->minimum());
     // The next opening starts at the contents again, from a fresh reading of the file.
@@ -100,7 +102,7 @@ void TestHelpViewer::showsTheFileAtItsTop() {
     writeFile(path("help.hlp"), longDocument({"#far"}).replace("Far away", "Changed"));
     v.open(path("help.hlp"));
     QCOMPARE(bar->value(), bar->minimum());
-    QVERIFY(v.browser()->toPlainText().contains(QStringLiteral("Changed")));
+    QVERIFY(page(v)->toPlainText().contains(QStringLiteral("Changed")));
 }
 
 void TestHelpViewer::titleFallsBackToTheProgramsName() {
@@ -108,7 +110,7 @@ void TestHelpViewer::titleFallsBackToTheProgramsName() {
     HelpViewer v;
     v.open(path("help.hlp"));
     QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
-    QCOMPARE(v.browser()->toPlainText(), QStringLiteral("No title here"));
+    QCOMPARE(page(v)->toPlainText(), QStringLiteral("No title here"));
 }
 
 void TestHelpViewer::unreadable_data() {
@@ -140,7 +142,7 @@ void TestHelpViewer::unreadable() {
     QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
     const QString expected = tooLarge ? QStringLiteral("The help file %1 is too large to be shown.")
                                       : QStringLiteral("The help file %1 could not be read.");
-    QCOMPARE(v.browser()->toPlainText(), expected.arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(page(v)->toPlainText(), expected.arg(QDir::toNativeSeparators(file)));
 }
 
 void TestHelpViewer::failureReplacesEarlierContent() {
@@ -148,8 +150,8 @@ void TestHelpViewer::failureReplacesEarlierContent() {
     HelpViewer v;
     v.open(path("help.hlp"));
     v.open(path("gone.hlp"));
-    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("filler")));
-    QVERIFY(v.browser()->toPlainText().contains(path("gone.hlp")));
+    QVERIFY(!page(v)->toPlainText().contains(QStringLiteral("filler")));
+    QVERIFY(page(v)->toPlainText().contains(path("gone.hlp")));
     QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
 }
 
@@ -174,7 +176,7 @@ void TestHelpViewer::links() {
     HelpViewer v;
     v.open(path("help.hlp"));
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    HelpBrowser* b = v.browser();
+    HelpBrowser* b = page(v);
     const QString before = b->toPlainText();
     const QPoint at = linkPoint(b, href);
     QVERIFY(at.x() >= 0);
@@ -212,11 +214,11 @@ void TestHelpViewer::referencedFilesAreNotRead() {
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir_->path());
     v.open(path("help.hlp"));
-    v.browser()->viewport()->repaint();
+    page(v)->viewport()->repaint();
     QDir::setCurrent(cwd);
     // Neither a picture nor a 200-point style sheet made it into the layout.
-    QVERIFY2(v.browser()->document()->size().height() < 100,
-             qPrintable(QString::number(v.browser()->document()->size().height())));
+    QVERIFY2(page(v)->document()->size().height() < 100,
+             qPrintable(QString::number(page(v)->document()->size().height())));
 }
 
 void TestHelpViewer::declaredEncodingIsHonoured() {
@@ -225,7 +227,7 @@ void TestHelpViewer::declaredEncodingIsHonoured() {
                                 "<body>caf\xe9</body></html>");
     HelpViewer v;
     v.open(path("help.hlp"));
-    QCOMPARE(v.browser()->toPlainText(), QStringLiteral("caf\u00e9"));
+    QCOMPARE(page(v)->toPlainText(), QStringLiteral("caf\u00e9"));
 }
 
 void TestHelpViewer::buildTreeHelpFile() {
@@ -240,11 +242,11 @@ void TestHelpViewer::buildTreeHelpFile() {
     QVERIFY2(QFileInfo(help).isFile(), qPrintable(help));
     HelpViewer v;
     v.open(help);
-    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("could not be read")));
-    QVERIFY(!v.browser()->toPlainText().trimmed().isEmpty());
+    QVERIFY(!page(v)->toPlainText().contains(QStringLiteral("could not be read")));
+    QVERIFY(!page(v)->toPlainText().trimmed().isEmpty());
     // Our own file is laid out as the page it is.
-    QVERIFY(!v.browser()->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
-    QVERIFY(!v.browser()->document()->rootFrame()->childFrames().isEmpty());
+    QVERIFY(!page(v)->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
+    QVERIFY(!page(v)->document()->rootFrame()->childFrames().isEmpty());
 }
 
 void TestHelpViewer::slowPagesShowAsText_data() {
@@ -260,7 +262,7 @@ void TestHelpViewer::slowPagesShowAsText() {
     HelpViewer v;
     v.open(path("help.hlp"));
     QVERIFY(v.isVisible());
-    QTextDocument* doc = v.browser()->document();
+    QTextDocument* doc = page(v)->document();
     QCOMPARE(doc->begin().text(), HelpViewer::asTextNote(path("help.hlp")));
     QCOMPARE(v.windowTitle(), QStringLiteral("Tellurin Help"));
     // Plain text: no table, and no line the layout would take long over.
@@ -268,8 +270,7 @@ void TestHelpViewer::slowPagesShowAsText() {
     QVERIFY(doc->characterCount() <= HelpViewer::kMaxPlainChars * 11 / 10 + 200);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         QVERIFY2(b.length() <= HelpViewer::kMaxRun + 1, qPrintable(QString::number(b.length())));
-    QCOMPARE(v.browser()->verticalScrollBar()->value(),
-             v.browser()->verticalScrollBar()->minimum());
+    QCOMPARE(page(v)->verticalScrollBar()->value(), page(v)->verticalScrollBar()->minimum());
 }
 
 void TestHelpViewer::ordinaryTablesStayAPage() {
@@ -282,7 +283,7 @@ void TestHelpViewer::ordinaryTablesStayAPage() {
     writeFile(path("help.hlp"), html);
     HelpViewer v;
     v.open(path("help.hlp"));
-    QTextDocument* doc = v.browser()->document();
+    QTextDocument* doc = page(v)->document();
     QVERIFY(!doc->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
     QCOMPARE(doc->rootFrame()->childFrames().size(), qsizetype(1));
     const HelpViewer::PageShape shape = HelpViewer::measurePage(QString::fromLatin1(html));

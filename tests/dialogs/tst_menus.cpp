@@ -3,6 +3,7 @@
 
 #include "dialogdriver.h"
 #include "dialogs/menus.h"
+#include "helpwindow.h"
 #include "platform/helpviewer.h"
 #include "support/formfixture.h"
 
@@ -14,6 +15,8 @@
 
 using namespace tellurin;
 using tellurin::testing::DialogDriver;
+using tellurin::testing::helpWindow;
+using tellurin::testing::page;
 using tellurin::testing::StartedForm;
 
 namespace {
@@ -73,22 +76,22 @@ void TestMenus::menuTree() {
     QCOMPARE(captions(s.menus.conversionsmenu->actions()),
              (QStringList{"PE to Earnings", "Yield to Dividends"}));
     QCOMPARE(captions(s.menus.Helpmenu->actions()), (QStringList{"Online &Help", "&TechInfo"}));
-    QCOMPARE(s.f().PEtoearnings, s.menus.conversionsmenu->actions().value(0));
-    QCOMPARE(s.f().yieldtodividends, s.menus.conversionsmenu->actions().value(1));
+    QCOMPARE(s.menus.PEtoearnings, s.menus.conversionsmenu->actions().value(0));
+    QCOMPARE(s.menus.yieldtodividends, s.menus.conversionsmenu->actions().value(1));
     // The menu shows the keys beside the items; they belong to the window's shortcuts.
-    QCOMPARE(s.f().PEtoearnings->shortcut().toString(QKeySequence::NativeText),
+    QCOMPARE(s.menus.PEtoearnings->shortcut().toString(QKeySequence::NativeText),
              QStringLiteral("Ctrl+E"));
-    QCOMPARE(s.f().yieldtodividends->shortcut().toString(QKeySequence::NativeText),
+    QCOMPARE(s.menus.yieldtodividends->shortcut().toString(QKeySequence::NativeText),
              QStringLiteral("Ctrl+D"));
-    QCOMPARE(s.menus.peShortcut->key(), s.f().PEtoearnings->shortcut());
-    QCOMPARE(s.menus.dividendsShortcut->key(), s.f().yieldtodividends->shortcut());
+    QCOMPARE(s.menus.peShortcut->key(), s.menus.PEtoearnings->shortcut());
+    QCOMPARE(s.menus.dividendsShortcut->key(), s.menus.yieldtodividends->shortcut());
 }
 
 void TestMenus::bothItemsEnabledBeforeFirstOpening() {
     MenuForm s;
     s.goToRow(4);
-    QVERIFY(s.f().PEtoearnings->isEnabled());
-    QVERIFY(s.f().yieldtodividends->isEnabled());
+    QVERIFY(s.menus.PEtoearnings->isEnabled());
+    QVERIFY(s.menus.yieldtodividends->isEnabled());
 }
 
 void TestMenus::enablingRule_data() {
@@ -109,16 +112,16 @@ void TestMenus::enablingRule() {
     MenuForm s;
     s.goToRow(row);
     // Start from the opposite state: the rule rewrites both flags.
-    s.f().PEtoearnings->setEnabled(!pe);
-    s.f().yieldtodividends->setEnabled(!dividends);
+    s.menus.PEtoearnings->setEnabled(!pe);
+    s.menus.yieldtodividends->setEnabled(!dividends);
     s.openConvertMenu();
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), dividends);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), dividends);
     // The flags persist after the menu has closed; the row is left alone.
     QCOMPARE(s.grid().row(), row);
     s.goToRow(row == 1 ? 2 : 1);
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), dividends);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), dividends);
 }
 
 void TestMenus::clearEnablesYieldToDividends_data() {
@@ -139,8 +142,8 @@ void TestMenus::clearEnablesYieldToDividends() {
     s.f().ClearAll();
     if (s.cell(1) == QLatin1String("2"))
         QSKIP("Clear is not implemented yet: it leaves the figures in the grid");
-    QVERIFY(s.f().yieldtodividends->isEnabled());
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), pe);
+    QVERIFY(s.menus.yieldtodividends->isEnabled());
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
 }
 
 void TestMenus::convertShortcuts_data() {
@@ -176,8 +179,8 @@ void TestMenus::convertShortcuts() {
     QCOMPARE(s.entry().text(), QString());
     QCOMPARE(s.cell(1), QStringLiteral("7"));
     QCOMPARE(s.cell(2), QStringLiteral("3"));
-    QCOMPARE(s.f().PEtoearnings->isEnabled(), row == 1);
-    QCOMPARE(s.f().yieldtodividends->isEnabled(), row == 2);
+    QCOMPARE(s.menus.PEtoearnings->isEnabled(), row == 1);
+    QCOMPARE(s.menus.yieldtodividends->isEnabled(), row == 2);
 }
 
 void TestMenus::menuItemOpensDialog() {
@@ -187,7 +190,7 @@ void TestMenus::menuItemOpensDialog() {
     s.key(Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(s.menus.conversionsmenu->isVisible(), 2000);
     // Only the second item is enabled: the keyboard lands on it.
-    QCOMPARE(s.menus.conversionsmenu->activeAction(), s.f().yieldtodividends);
+    QCOMPARE(s.menus.conversionsmenu->activeAction(), s.menus.yieldtodividends);
     QTest::keyClick(s.menus.conversionsmenu, Qt::Key_Return);
     QTRY_COMPARE(driver.opened, 1);
     QCOMPARE(driver.caption, QStringLiteral("Dividend Yield"));
@@ -218,7 +221,7 @@ void TestMenus::onlineHelpQueuesF1() {
     s.menus.helpsubmenu->trigger();
     QCOMPARE(s.services.postedKeys, std::vector<int>{Qt::Key_F1});
     // Queued only: the help opens when the key stroke comes round.
-    QVERIFY(s.menus.helpViewer() == nullptr);
+    QVERIFY(helpWindow() == nullptr);
 }
 
 void TestMenus::f1OpensHelpAtContents() {
@@ -233,11 +236,11 @@ void TestMenus::f1OpensHelpAtContents() {
     QTRY_VERIFY(s.entry().hasFocus());
     // The editor does not keep F1 to itself.
     s.key(Qt::Key_F1);
-    HelpViewer* viewer = s.menus.helpViewer();
+    HelpViewer* viewer = helpWindow();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Probe Help"));
-    QCOMPARE(viewer->path(), help.fileName());
+    QVERIFY(page(*viewer)->toPlainText().contains(QStringLiteral("Contents")));
     QCOMPARE(s.entry().text(), QStringLiteral("2"));
     QCOMPARE(s.cell(1), QStringLiteral("2"));
     // One viewer: the next F1 brings the same window back.
@@ -245,7 +248,7 @@ void TestMenus::f1OpensHelpAtContents() {
     s.f().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s.f()));
     s.key(Qt::Key_F1);
-    QCOMPARE(s.menus.helpViewer(), viewer);
+    QCOMPARE(helpWindow(), viewer);
     QVERIFY(viewer->isVisible());
 }
 
@@ -254,8 +257,8 @@ void TestMenus::postedF1OpensHelp() {
     MenuForm s;
     QTRY_VERIFY(s.entry().hasFocus());
     QtServices().postKey(Qt::Key_F1);
-    QTRY_VERIFY(s.menus.helpViewer() && s.menus.helpViewer()->isVisible());
-    QCOMPARE(s.menus.helpViewer()->path(), s.f().helpFile);
+    QTRY_VERIFY(helpWindow() && helpWindow()->isVisible());
+    QCOMPARE(page(*helpWindow())->toPlainText(), HelpViewer::missingText(s.f().helpFile));
     QCOMPARE(s.entry().text(), QString());
 }
 
@@ -263,8 +266,8 @@ void TestMenus::missingHelpFileNamedInViewer() {
     MenuForm s;
     s.f().helpFile = QStringLiteral("/nonexistent/folder/tellurin.hlp");
     s.key(Qt::Key_F1);
-    QVERIFY(s.menus.helpViewer());
-    QVERIFY(s.menus.helpViewer()->browser()->toPlainText().contains(s.f().helpFile));
+    QVERIFY(helpWindow());
+    QVERIFY(page(*helpWindow())->toPlainText().contains(s.f().helpFile));
     QVERIFY(s.services.messages.empty());
     QCOMPARE(s.services.beeps, 0);
 }

@@ -6,7 +6,6 @@
 #include "support/formfixture.h"
 
 #include <QAccessible>
-#include <QAction>
 #include <QFontMetrics>
 #include <QtTest>
 
@@ -400,27 +399,28 @@ void TestToolbar::accessiblePress() {
 
 void TestToolbar::clearAll_data() {
     QTest::addColumn<bool>("menus");
-    QTest::addColumn<bool>("peEnabled");
     QTest::addColumn<int>("busy");
-    QTest::newRow("PE to Earnings enabled") << true << true << 0;
-    QTest::newRow("PE to Earnings disabled, busy") << true << false << 1;
-    QTest::newRow("without menus") << false << false << 0;
+    QTest::newRow("menus listening") << true << 0;
+    QTest::newRow("menus listening, busy") << true << 1;
+    QTest::newRow("without menus") << false << 0;
 }
 
 void TestToolbar::clearAll() {
     QFETCH(bool, menus);
-    QFETCH(bool, peEnabled);
     QFETCH(int, busy);
-    // The fixture builds no menus: the test owns the two Convert entries.
-    QAction pe(QStringLiteral("PE to Earnings"));
-    QAction y2d(QStringLiteral("Yield to Dividends"));
     StartedForm s;
     Morvaneform& f = s.f();
-    pe.setEnabled(peEnabled);
-    y2d.setEnabled(false);
+    // The fixture builds no menus: the test listens where they do, and notes what the form
+    // shows at that moment. The menus act after the detail table, before the figures go.
+    int announced = 0;
+    bool detailHidden = false;
+    QString earnings;
     if (menus) {
-        f.PEtoearnings = &pe;
-        f.yieldtodividends = &y2d;
+        QObject::connect(&f, &Morvaneform::clearing, &f, [&] {
+            ++announced;
+            detailHidden = !f.Detailgrid->isVisible();
+            earnings = s.cell(1);
+        });
     }
     s.type(QStringLiteral("2"));
     s.setFigures({"2", "1", "10", "5", "8"});
@@ -452,8 +452,9 @@ void TestToolbar::clearAll() {
     QCOMPARE(f.Busy, static_cast<std::int16_t>(busy));
     QTRY_VERIFY(s.entry().hasFocus());
     if (menus) {
-        QVERIFY(y2d.isEnabled());
-        QCOMPARE(pe.isEnabled(), peEnabled);
+        QCOMPARE(announced, 1);
+        QVERIFY(detailHidden);
+        QCOMPARE(earnings, QStringLiteral("2"));
     }
 }
 

@@ -3,7 +3,7 @@
 // unless a test passes others, start-up and the first activation done.
 
 #include "mainwindow/morvaneform.h"
-#include "platform/services.h"
+#include "support/recordingservices.h"
 
 #include <QApplication>
 #include <QTest>
