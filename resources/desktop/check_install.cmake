@@ -24,6 +24,7 @@ set(_desktop "${STAGE}/${DATADIR}/applications/tellurin.desktop")
 set(_metainfo "${STAGE}/${DATADIR}/metainfo/${_id}.metainfo.xml")
 set(_png "${STAGE}/${DATADIR}/icons/hicolor/32x32/apps/tellurin.png")
 foreach(_file "${BINDIR}/tellurin" "${DATADIR}/tellurin/tellurin.hlp"
+        "${DATADIR}/doc/tellurin/copyright"
         "${DATADIR}/applications/tellurin.desktop"
         "${DATADIR}/icons/hicolor/32x32/apps/tellurin.png"
         "${DATADIR}/icons/hicolor/scalable/apps/tellurin.svg"
