@@ -51,17 +51,44 @@ workings.")
 # The window's faces are metric-compatible with Liberation Sans; without it the nearest sans
 # serif stands in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# Qt's platform plugins: on Debian 12 xcb comes with libqt6gui6, the others with qt6-qpa-plugins,
+# which libqt6gui6 only recommends; asking for it keeps Qt's set whole without recommends too.
+set(_platform_plugins "qt6-qpa-plugins (>= 6.4)")
 find_program(TELLURIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TELLURIN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # CPack adds what dpkg-shlibdeps finds to this list.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS ${_platform_plugins})
 else()
     # Without dpkg-dev the libraries are named by hand (Debian 12's Qt 6.4 packages; the xcb
     # platform plugin ships in libqt6gui6).
     message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb lists its libraries")
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4)"
         "libqt6core6 (>= 6.4), libxcb1, libfontconfig1, libstdc++6 (>= 12), libgcc-s1"
-        "libc6 (>= 2.34)")
+        "libc6 (>= 2.34)" ${_platform_plugins})
     list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 
+# What Debian asks of every package beside the program: the licence in the machine-readable
+# copyright format and a changelog, compressed as its policy wants (gzip -9, no time stamp).
+set(_debian ${CMAKE_SOURCE_DIR}/resources/debian)
+set(_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+find_program(TELLURIN_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${_changelog}
+                   COMMAND ${TELLURIN_GZIP} -9nc ${_debian}/changelog > ${_changelog}
+                   DEPENDS ${_debian}/changelog VERBATIM)
+add_custom_target(tellurin_changelog ALL DEPENDS ${_changelog})
+install(FILES ${_debian}/copyright ${_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 include(CPack)
+
+# Packs this build as CPack would and runs lintian over the package; an instrumented build is
+# no package anyone installs. Packing installs the tree, as the desktop check does: one at a time.
+if(BUILD_TESTING AND NOT TELLURIN_SANITIZE)
+    add_test(NAME package_lintian
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${CMAKE_CPACK_COMMAND}
+                     ${CMAKE_BINARY_DIR} $<CONFIG> ${CMAKE_BINARY_DIR}/package-check
+                     ${_debian}/changelog)
+    set_tests_properties(package_lintian PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                                                    RESOURCE_LOCK install_tree)
+endif()

@@ -20,3 +20,6 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontc
 # accessibility bus and its Python binding, screenshots.
 E2E_PACKAGES=(xvfb xauth xdotool libxtst6 dbus at-spi2-core python3-pyatspi imagemagick x11-utils
     x11-xkb-utils openbox)
+
+# What the package test needs: dpkg-deb and dpkg-shlibdeps to build the .deb, lintian to judge it.
+PACKAGE_PACKAGES=(dpkg-dev lintian)

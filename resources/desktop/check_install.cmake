@@ -23,7 +23,8 @@ set(_id io.github.tellurin.Tellurin)
 set(_desktop "${STAGE}/${DATADIR}/applications/tellurin.desktop")
 set(_metainfo "${STAGE}/${DATADIR}/metainfo/${_id}.metainfo.xml")
 set(_png "${STAGE}/${DATADIR}/icons/hicolor/32x32/apps/tellurin.png")
-foreach(_file "${BINDIR}/tellurin" "${BINDIR}/tellurin.hlp"
+foreach(_file "${BINDIR}/tellurin" "${DATADIR}/tellurin/tellurin.hlp"
+        "${DATADIR}/doc/tellurin/copyright"
         "${DATADIR}/applications/tellurin.desktop"
         "${DATADIR}/icons/hicolor/32x32/apps/tellurin.png"
         "${DATADIR}/icons/hicolor/scalable/apps/tellurin.svg"
@@ -43,6 +44,9 @@ endif()
 file(READ "${_metainfo}" _xml)
 if(NOT _xml MATCHES "<launchable type=\"desktop-id\">tellurin.desktop</launchable>")
     message(FATAL_ERROR "the metainfo does not name tellurin.desktop as its launchable")
+endif()
+if(NOT _xml MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    message(FATAL_ERROR "the metainfo does not give the licence as GPL-3.0-or-later")
 endif()
 
 # A PNG's IHDR holds width and height at bytes 16 to 23; the theme folder promises 32 x 32.

@@ -106,7 +106,7 @@ void Morvaneform::Load() {
     AppTitle = QStringLiteral("Tellurin v4.1");
     AppDate = QStringLiteral("(19-Apr-97)");
     setOuterSize(layout::kOuterWidth, layout::kOuterHeight);
-    helpFile = placement::helpFilePath(services.executablePath(), QDir::separator());
+    helpFile = placement::findHelpFile(services.executablePath(), QDir::separator());
     const QSize screen = services.screenSize();
     const int left = placement::windowLeft(screen.width(), outerTwips_.width());
     const int top = placement::windowTop(screen.height(), outerTwips_.height());

@@ -15,4 +15,9 @@ int windowTop(int screenHeight, int windowHeight);
 // then ".hlp".
 QString helpFilePath(const QString& executablePath, QChar separator);
 
+// The help file the program opens: the one helpFilePath names when it is there, else the file of
+// that name in ../share/tellurin/ from the executable's folder, where an installed package keeps
+// it. When neither is there, helpFilePath's, so that the viewer's message names the first place.
+QString findHelpFile(const QString& executablePath, QChar separator);
+
 } // namespace tellurin::placement

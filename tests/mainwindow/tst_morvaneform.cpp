@@ -18,6 +18,8 @@ private slots:
     void placement();
     void helpFile_data();
     void helpFile();
+    void helpFileLookup_data();
+    void helpFileLookup();
     void recalculate_data();
     void recalculate();
     void recalculateKeepsRowAndHidesDetail();
@@ -138,6 +140,61 @@ void TestMorvaneform::helpFile() {
     QFETCH(QString, sep);
     QFETCH(QString, help);
     QCOMPARE(placement::helpFilePath(exe, sep.at(0)), help);
+}
+
+void TestMorvaneform::helpFileLookup_data() {
+    // Paths below a scratch folder; a file ending in "/" is made as a folder, a link is
+    // "name:target".
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("help");
+    const QString bin = QStringLiteral("usr/bin/tellurin");
+    const QString beside = QStringLiteral("usr/bin/tellurin.hlp");
+    const QString shared = QStringLiteral("usr/share/tellurin/tellurin.hlp");
+    QTest::newRow("beside the executable comes first")
+        << bin << QStringList{beside, shared} << QStringList{} << beside;
+    QTest::newRow("installed data folder") << bin << QStringList{shared} << QStringList{} << shared;
+    QTest::newRow("neither: the place beside it")
+        << bin << QStringList{} << QStringList{} << beside;
+    QTest::newRow("a folder is no help file")
+        << bin << QStringList{beside + QLatin1Char('/'), shared} << QStringList{} << shared;
+    QTest::newRow("named after the executable")
+        << "opt/t/calc.bin"
+        << QStringList{"opt/share/tellurin/calc.hlp", "opt/share/tellurin/tellurin.hlp"}
+        << QStringList{} << "opt/share/tellurin/calc.hlp";
+    QTest::newRow("one folder up, not two")
+        << bin << QStringList{"share/tellurin/tellurin.hlp"} << QStringList{} << beside;
+    QTest::newRow("linked bin folder: the parent of its target")
+        << "bin/tellurin" << QStringList{shared, "share/tellurin/tellurin.hlp"}
+        << QStringList{"bin:usr/bin"} << shared;
+}
+
+void TestMorvaneform::helpFileLookup() {
+    QFETCH(QString, exe);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QString, help);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(QDir(scratch.path()).canonicalPath());
+    for (const QString& file : files) {
+        QVERIFY(root.mkpath(QFileInfo(file).path()));
+        if (file.endsWith(QLatin1Char('/'))) {
+            QVERIFY(root.mkpath(file));
+            continue;
+        }
+        QFile out(root.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+    for (const QString& link : links) {
+        const QStringList ends = link.split(QLatin1Char(':'));
+        QVERIFY(root.mkpath(ends.at(1)));
+        QVERIFY(QFile::link(root.filePath(ends.at(1)), root.filePath(ends.at(0))));
+    }
+    // "folder/.." resolves only where the folder exists.
+    QVERIFY(root.mkpath(QFileInfo(exe).path()));
+    QCOMPARE(placement::findHelpFile(root.filePath(exe), QLatin1Char('/')), root.filePath(help));
 }
 
 void TestMorvaneform::recalculate_data() {
