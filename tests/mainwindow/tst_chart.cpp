@@ -487,7 +487,7 @@ void TestChart::axesSurviveMinimising() {
     QCoreApplication::processEvents();
     f.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.Activate();
+    f.Form_Activate();
     QCOMPARE(f.chart->Picture2->grab().toImage(), growth);
     // Also unchanged by the later activation: labels printed twice would come out bolder.
     QCOMPARE(f.chart->Picture3->grab().toImage(), term);
