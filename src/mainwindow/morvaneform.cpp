@@ -273,7 +273,7 @@ void Morvaneform::keepEditorOutOfSight() {
 
 bool Morvaneform::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client && e->type() == QEvent::MouseMove && toolbar)
-        toolbar->backgroundMouseMove();
+        toolbar->Form_MouseMove();
     return QMainWindow::eventFilter(watched, e);
 }
 

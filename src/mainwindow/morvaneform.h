@@ -1,7 +1,7 @@
 #pragma once
 // The calculator's main window: it owns the controls and the shared state; each area's
 // handlers live in their own class and reach the shared state through the form. The window's
-// Unload is closeEvent.
+// Unload is closeEvent; its MouseMove is the toolbar's Form_MouseMove.
 
 #include "mainwindow/layout.h"
 #include "platform/editbox.h"
