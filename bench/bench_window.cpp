@@ -19,8 +19,8 @@ namespace {
 struct Window {
     Window() {
         form = std::make_unique<Morvaneform>(services, kEnglish);
-        form->Load();
-        form->Activate();
+        form->Form_Load();
+        form->Form_Activate();
         QCoreApplication::processEvents();
     }
     // Rows 2 to 5 get the texts; typing then starts in the earnings row with "2".

@@ -58,6 +58,6 @@ int main(int argc, char* argv[]) {
     tellurin::QtServices services;
     tellurin::Morvaneform form(services, tellurin::userNumberSettings());
     tellurin::Menus menus(form);
-    form.Load();
+    form.Form_Load();
     return QApplication::exec();
 }

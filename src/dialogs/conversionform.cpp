@@ -90,7 +90,7 @@ Conversionform::Conversionform(Morvaneform& form)
     setTabOrder(Thebutton[0], Thebutton[1]);
 }
 
-void Conversionform::Activate() {
+void Conversionform::Form_Activate() {
     Conversionlabel[0]->setText(ConversionKind);
     Conversionbox[0]->setFocus();
 }
@@ -148,7 +148,7 @@ void Conversionform::changeEvent(QEvent* e) {
     // Once per showing: coming back from another application changes nothing.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
         activated_ = true;
-        Activate();
+        Form_Activate();
     }
 }
 

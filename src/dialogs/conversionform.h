@@ -28,7 +28,7 @@ public:
     explicit Conversionform(Morvaneform& form);
 
     // The caption takes the kind, the focus goes to the upper box.
-    void Activate();
+    void Form_Activate();
     // Index 0 is OK, any other Close.
     void Thebutton_Click(int index);
 

@@ -50,7 +50,7 @@ Chart::Chart(Morvaneform& form) : f_(form) {
     Picture1->setCursor(Qt::SizeAllCursor);
     Picture1->setAccessibleName(QStringLiteral("Growth and term chart"));
     Picture1->onMouseMove = [this](Qt::MouseButtons buttons, double x, double y) {
-        picture1MouseMove(buttons, x, y);
+        Picture1_MouseMove(buttons, x, y);
     };
 
     v_Line = Picture1->addLine();
@@ -107,7 +107,7 @@ void Chart::DrawChartAxes() {
     }
 }
 
-void Chart::picture1MouseMove(Qt::MouseButtons buttons, double x, double y) {
+void Chart::Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y) {
     if (buttons != Qt::LeftButton)
         return;
     if (!std::isfinite(x) || !std::isfinite(y))

@@ -20,7 +20,7 @@ public:
 
     // A pointer move over the chart (or outside it while it holds the mouse): the buttons held
     // and the position in twips relative to the chart's drawing area.
-    void picture1MouseMove(Qt::MouseButtons buttons, double x, double y);
+    void Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y);
 
     PictureBox* Picture1 = nullptr;
     PictureBox* Picture2 = nullptr;

@@ -83,22 +83,23 @@ ParameterEditing::ParameterEditing(Morvaneform& form) : f_(form) {
     entry->setAccessibleName(QStringLiteral("Figure"));
     // No length limit of its own: what is too long to be a number is refused as one.
     entry->setMaxLength(std::numeric_limits<int>::max());
-    entry->onKeyDown = [this](int& code) { keyDown(code); };
-    entry->onKeyPress = [this](int& code) { keyPress(code); };
-    entry->onKeyUp = [this] { keyUp(); };
-    QObject::connect(entry, &EditBox::change, entry, [this] { change(); });
+    entry->onKeyDown = [this](int& code) { Entry_KeyDown(code); };
+    entry->onKeyPress = [this](int& code) { Entry_KeyPress(code); };
+    entry->onKeyUp = [this] { Entry_KeyUp(); };
+    QObject::connect(entry, &EditBox::change, entry, [this] { Entry_Change(); });
     entry->setNumberSettings(f_.numbers);
     decimalCode_ = static_cast<int>(QString::fromStdString(f_.numbers.decimal).toUcs4().value(0));
-    QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { gridClicked(); });
-    QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { detailClicked(); });
-    new HeadingClicks(f_.Detailgrid->horizontalHeader()->viewport(), [this] { detailClicked(); });
+    QObject::connect(f_.Thegrid, &Grid::cellClicked, entry, [this] { Thegrid_Click(); });
+    QObject::connect(f_.Detailgrid, &Grid::cellClicked, entry, [this] { Detailgrid_Click(); });
+    new HeadingClicks(f_.Detailgrid->horizontalHeader()->viewport(),
+                      [this] { Detailgrid_Click(); });
 }
 
 void ParameterEditing::attachFormKeys() {
     new FormKeys(f_.Entry[0], f_.Yieldlist);
 }
 
-void ParameterEditing::keyDown(int& keyCode) {
+void ParameterEditing::Entry_KeyDown(int& keyCode) {
     switch (keyCode) {
     case keycode::Down:
         keyCode = 0;
@@ -118,7 +119,7 @@ void ParameterEditing::keyDown(int& keyCode) {
     }
 }
 
-void ParameterEditing::keyPress(int& charCode) {
+void ParameterEditing::Entry_KeyPress(int& charCode) {
     const int k = charCode;
     if (k == keycode::Enter) {
         charCode = 0;
@@ -149,7 +150,7 @@ void ParameterEditing::navigate(int newRow) {
     f_.services.processEvents();
 }
 
-void ParameterEditing::change() {
+void ParameterEditing::Entry_Change() {
     const QString t = f_.Entry[0]->text();
     if (!QStringView(t).trimmed().isEmpty()) { // a view: no copy of a long text
         const bool starter =
@@ -165,7 +166,7 @@ void ParameterEditing::change() {
         f_.Recalculate();
 }
 
-void ParameterEditing::keyUp() {
+void ParameterEditing::Entry_KeyUp() {
     // While earnings are not above 0 a release recalculates only when a figure has changed
     // without a recalculation (after a row move, or when Delete emptied a cell whose new text was
     // then refused): the value box never stands beside other figures than its own.
@@ -173,7 +174,7 @@ void ParameterEditing::keyUp() {
         f_.Recalculate();
 }
 
-void ParameterEditing::gridClicked() {
+void ParameterEditing::Thegrid_Click() {
     f_.services.processEvents();
     Grid* grid = f_.Thegrid;
     if (grid->col() == figure::LabelColumn) {
@@ -190,7 +191,7 @@ void ParameterEditing::gridClicked() {
     entry->setFocus();
 }
 
-void ParameterEditing::detailClicked() {
+void ParameterEditing::Detailgrid_Click() {
     f_.Entry[0]->setFocus();
 }
 

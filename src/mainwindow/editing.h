@@ -12,13 +12,13 @@ public:
     void attachFormKeys();
 
 private:
-    void keyDown(int& keyCode);
-    void keyPress(int& charCode);
-    void change();
-    void keyUp();
+    void Entry_KeyDown(int& keyCode);
+    void Entry_KeyPress(int& charCode);
+    void Entry_Change();
+    void Entry_KeyUp();
     void navigate(int newRow);
-    void gridClicked();
-    void detailClicked();
+    void Thegrid_Click();
+    void Detailgrid_Click();
 
     Morvaneform& f_;
     // The user's decimal separator as a character code.

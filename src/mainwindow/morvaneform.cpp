@@ -102,7 +102,7 @@ void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
            twips::toPixels(heightTwips) - frame.height());
 }
 
-void Morvaneform::Load() {
+void Morvaneform::Form_Load() {
     AppTitle = QStringLiteral("Tellurin v4.1");
     AppDate = QStringLiteral("(19-Apr-97)");
     setOuterSize(layout::kOuterWidth, layout::kOuterHeight);
@@ -130,7 +130,7 @@ void Morvaneform::Load() {
     show();
 }
 
-void Morvaneform::Activate() {
+void Morvaneform::Form_Activate() {
     services.processEvents();
     if (FirstActivation == 1)
         return;
@@ -218,7 +218,7 @@ void Morvaneform::changeEvent(QEvent* e) {
         this,
         [this] {
             activationQueued_ = false;
-            Activate();
+            Form_Activate();
         },
         Qt::QueuedConnection);
 }
@@ -273,7 +273,7 @@ void Morvaneform::keepEditorOutOfSight() {
 
 bool Morvaneform::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client && e->type() == QEvent::MouseMove && toolbar)
-        toolbar->backgroundMouseMove();
+        toolbar->Form_MouseMove();
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The calculator's main window: it owns the controls and the shared state; each area's
-// handlers live in their own class and reach the shared state through the form.
+// handlers live in their own class and reach the shared state through the form. The window's
+// Unload is closeEvent; its MouseMove is the toolbar's Form_MouseMove.
 
 #include "mainwindow/layout.h"
 #include "platform/editbox.h"
@@ -47,10 +48,10 @@ public:
     ~Morvaneform() override;
 
     // Start-up; ends by showing the window.
-    void Load();
+    void Form_Load();
     // Runs once the window has become active (after the toolkit's own switch is complete); the
     // first time it completes the set-up.
-    void Activate();
+    void Form_Activate();
 
     // Reads the five figures from the grid and shows their value. "error" when none was computed.
     QString Recalculate();

@@ -74,9 +74,9 @@ Toolbar::Toolbar(Morvaneform& form) : f_(form) {
         b->setAccessibleName(QString::fromLatin1(kind.tooltip));
         b->setObjectName(QString::fromLatin1(kind.name));
         Thebutton[k] = b;
-        connect(b, &ImageButton::mouseMove, this, [this, k] { tooltipOver(k); });
-        connect(b, &ImageButton::mouseDown, this, [this, k] { press(k); });
-        connect(b, &ImageButton::mouseUp, this, [this, k] { release(k); });
+        connect(b, &ImageButton::mouseMove, this, [this, k] { Thebutton_MouseMove(k); });
+        connect(b, &ImageButton::mouseDown, this, [this, k] { Thebutton_MouseDown(k); });
+        connect(b, &ImageButton::mouseUp, this, [this, k] { Thebutton_MouseUp(k); });
     }
 
     // Transparent: only the text is drawn, over the window's background.
@@ -125,7 +125,7 @@ void Toolbar::ClearAll() {
     f_.Entry[0]->setFocus();
 }
 
-void Toolbar::backgroundMouseMove() {
+void Toolbar::Form_MouseMove() {
     Yellowbox->setText(QString());
 }
 
@@ -137,7 +137,7 @@ bool Toolbar::eventFilter(QObject* watched, QEvent* e) {
     return QObject::eventFilter(watched, e);
 }
 
-void Toolbar::tooltipOver(int k) {
+void Toolbar::Thebutton_MouseMove(int k) {
     const QString text = QString::fromLatin1(kKinds[k].tooltip);
     // Moves within one button redraw nothing.
     if (Yellowbox->text() == text)
@@ -148,11 +148,11 @@ void Toolbar::tooltipOver(int k) {
                            Yellowbox->height());
 }
 
-void Toolbar::press(int k) {
+void Toolbar::Thebutton_MouseDown(int k) {
     Thebutton[k]->setPicture(Thebutton[k + kPressed]->picture());
 }
 
-void Toolbar::release(int k) {
+void Toolbar::Thebutton_MouseUp(int k) {
     Thebutton[k]->setPicture(Thebutton[k + kRaised]->picture());
     // The raised picture is painted before the action runs.
     f_.services.processEvents();

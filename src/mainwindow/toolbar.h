@@ -19,8 +19,9 @@ public:
 
     void ArrangeToolbar();
     void ClearAll();
-    // The pointer moved over the window's own background.
-    void backgroundMouseMove();
+    // The pointer moved over the window's own background. The MouseMove over Yellowbox does the
+    // same, in eventFilter.
+    void Form_MouseMove();
 
     // 0 to 5 are the shown buttons; element 10 + k keeps the raised and element 20 + k the
     // pressed picture of button k. The stores are never shown. Other indices stay null.
@@ -46,9 +47,9 @@ private:
     };
     static const ButtonKind kKinds[kButtons];
 
-    void tooltipOver(int k);
-    void press(int k);
-    void release(int k);
+    void Thebutton_MouseMove(int k);
+    void Thebutton_MouseDown(int k);
+    void Thebutton_MouseUp(int k);
 
     void detailAction();
     void closeAction();

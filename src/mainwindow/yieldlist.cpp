@@ -16,7 +16,8 @@ YieldPicker::YieldPicker(Morvaneform& form) : f_(form) {
     label->setText(QStringLiteral("Target Yield:"));
     label->setGeometry(twips::rect(layout::Thelabel));
     style::setForeground(label, Qt::black);
-    QObject::connect(list, &ListBox::itemSelected, list, [this](int index) { selected(index); });
+    QObject::connect(list, &ListBox::itemSelected, list,
+                     [this](int index) { Yieldlist_Click(index); });
 }
 
 void YieldPicker::FillYieldList() {
@@ -28,7 +29,7 @@ void YieldPicker::FillYieldList() {
     list->setListIndex(-1);
 }
 
-void YieldPicker::selected(int index) {
+void YieldPicker::Yieldlist_Click(int index) {
     if (f_.Busy == 1)
         return;
     Grid* grid = f_.Thegrid;

@@ -1,5 +1,6 @@
 #pragma once
-// The target-yield list: a picker of whole yields from 1 to 100 percent.
+// The target-yield list: a picker of whole yields from 1 to 100 percent. Its Click runs whenever
+// an item becomes selected, by the user or by the program; clearing the selection runs nothing.
 
 namespace tellurin {
 
@@ -12,7 +13,7 @@ public:
     void FillYieldList();
 
 private:
-    void selected(int index);
+    void Yieldlist_Click(int index);
     Morvaneform& f_;
 };
 

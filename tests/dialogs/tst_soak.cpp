@@ -128,7 +128,7 @@ private:
             const Qt::MouseButtons b = states[pick(std::size(states))];
             const double x = pick(4000) - 600 + pick(10) / 10.0;
             const double y = pick(6500) - 700 + pick(10) / 10.0;
-            f.chart->picture1MouseMove(b, x, y);
+            f.chart->Picture1_MouseMove(b, x, y);
             return QStringLiteral("drag %1,%2").arg(x).arg(y);
         }
         if (kind < 95) {

@@ -264,7 +264,7 @@ void TestChart::drag() {
     QFETCH(double, hy);
     StartedForm s;
     Chart& c = *s.f().chart;
-    c.picture1MouseMove(Qt::LeftButton, x, y);
+    c.Picture1_MouseMove(Qt::LeftButton, x, y);
     QCOMPARE(s.cell(figure::Term), term);
     QCOMPARE(s.cell(figure::Growth), growth);
     QCOMPARE(c.v_Line->x1(), vx);
@@ -286,16 +286,16 @@ void TestChart::dragRecalculates() {
     s.setFigures({"2", "1", "", "", "8"});
     Chart& c = *s.f().chart;
     // Term 5, growth 10: the worked example's figures.
-    c.picture1MouseMove(Qt::LeftButton, 660, 3780);
+    c.Picture1_MouseMove(Qt::LeftButton, 660, 3780);
     QCOMPARE(s.cell(figure::Term), QStringLiteral("5"));
     QCOMPARE(s.cell(figure::Growth), QStringLiteral("10"));
     QCOMPARE(s.value(), QStringLiteral("33"));
     QCOMPARE(s.f().params.Term, 5.0f);
     QCOMPARE(s.f().params.Growth, 10.0f);
     // Every move recalculates, also within one cell; out to a term of 0 the value goes away.
-    c.picture1MouseMove(Qt::LeftButton, 700, 3800);
+    c.Picture1_MouseMove(Qt::LeftButton, 700, 3800);
     QCOMPARE(s.value(), QStringLiteral("33"));
-    c.picture1MouseMove(Qt::LeftButton, -10, 3800);
+    c.Picture1_MouseMove(Qt::LeftButton, -10, 3800);
     QCOMPARE(s.cell(figure::Term), QStringLiteral("0"));
     QCOMPARE(s.value(), QStringLiteral("Term missing"));
 }
@@ -309,7 +309,7 @@ void TestChart::dragKeepsSelectionAndReturnsFocus() {
     s.f().Yieldlist->setFocus();
     QTRY_VERIFY(s.f().Yieldlist->hasFocus());
 
-    s.f().chart->picture1MouseMove(Qt::LeftButton, 1515, 1245);
+    s.f().chart->Picture1_MouseMove(Qt::LeftButton, 1515, 1245);
     QCOMPARE(s.cell(figure::Term), QStringLiteral("12"));
     Grid& g = s.grid();
     QCOMPARE(g.row(), figure::Dividends);
@@ -343,7 +343,7 @@ void TestChart::buttons() {
     s.f().Yieldlist->setFocus();
     QTRY_VERIFY(s.f().Yieldlist->hasFocus());
     const Snapshot before = Snapshot::of(s);
-    s.f().chart->picture1MouseMove(Qt::MouseButtons::fromInt(buttons), 660, 3780);
+    s.f().chart->Picture1_MouseMove(Qt::MouseButtons::fromInt(buttons), 660, 3780);
     const Snapshot after = Snapshot::of(s);
     if (counts) {
         QCOMPARE(after.cells[3], QStringLiteral("5"));
@@ -487,7 +487,7 @@ void TestChart::axesSurviveMinimising() {
     QCoreApplication::processEvents();
     f.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.Activate();
+    f.Form_Activate();
     QCOMPARE(f.chart->Picture2->grab().toImage(), growth);
     // Also unchanged by the later activation: labels printed twice would come out bolder.
     QCOMPARE(f.chart->Picture3->grab().toImage(), term);

@@ -74,7 +74,7 @@ void TestMorvaneform::laterActivationKeepsSelection() {
     s.grid().setRow(3);
     s.grid().setSelStartRow(3);
     s.grid().setSelEndRow(3);
-    s.f().Activate();
+    s.f().Form_Activate();
     QCOMPARE(s.grid().row(), 3);
     QCOMPARE(s.grid().selStartRow(), 3);
 }

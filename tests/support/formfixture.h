@@ -16,10 +16,10 @@ struct StartedForm {
     explicit StartedForm(const NumberSettings& ns = kEnglish) {
         services.screen = {15360, 11520};
         form = std::make_unique<Morvaneform>(services, ns);
-        form->Load();
+        form->Form_Load();
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get(), 2000))
-            form->Activate();
+            form->Form_Activate();
         // The first activation has run once the chart was set up and the editor focused.
         QTRY_VERIFY_WITH_TIMEOUT(form->FirstActivation == 1, 2000);
     }
