@@ -107,10 +107,11 @@ std::string percentText(double value, const NumberSettings& ns) {
 // inclusive), with the value rising (`rising`) or falling as the figure rises.
 class Search {
 public:
-    Search(const ParameterSet& p, void (*set)(ParameterSet&, float), float low, float high,
-           bool rising, double price, const NumberSettings& ns)
-        : p_(p), set_(set), low_(key(low)), high_(key(high)), rising_(rising), price_(price),
-          lnPrice_(std::log(price)), ns_(ns) {}
+    Search(const ParameterSet& p, void (*set)(ParameterSet&, float),
+           bool (*failedBeyond)(const ParameterSet&), float low, float high, bool rising,
+           double price, const NumberSettings& ns)
+        : p_(p), set_(set), failedBeyond_(failedBeyond), low_(key(low)), high_(key(high)),
+          rising_(rising), price_(price), lnPrice_(std::log(price)), ns_(ns) {}
 
     std::optional<ImpliedFigure> run();
 
@@ -127,8 +128,7 @@ private:
         return q;
     }
     const Point& evaluate(std::int64_t k);
-    // True when the figure at k lies at or beyond the one that gives the price: where Evaluate
-    // fails, the exact model tells on which side the value lies.
+    // True when the figure at k lies at or beyond the one that gives the price.
     bool beyond(std::int64_t k);
     bool modelBeyond(std::int64_t k) const;
     std::int64_t modelStart() const;
@@ -138,6 +138,7 @@ private:
 
     ParameterSet p_;
     void (*set_)(ParameterSet&, float);
+    bool (*failedBeyond_)(const ParameterSet&);
     std::int64_t low_;
     std::int64_t high_;
     bool rising_;
@@ -167,7 +168,7 @@ bool Search::modelBeyond(std::int64_t k) const {
 bool Search::beyond(std::int64_t k) {
     const Point& point = evaluate(k);
     if (!point.ok)
-        return modelBeyond(k);
+        return failedBeyond_(at(k));
     const double value = point.value;
     return rising_ ? value >= price_ : value <= price_;
 }
@@ -294,6 +295,22 @@ void setGrowth(ParameterSet& p, float figure) {
     p.Growth = figure;
 }
 
+// Where the value moves one way, Evaluate fails on either side of the figures it evaluates:
+// - as the yield falls, the value grows beyond the float range (or the rate underflows), below
+//   the answer; as it rises, the discount (1 + y)^T, the largest of the term, grows beyond the
+//   double range, above the answer;
+// - as the growth rises, the value grows beyond the float range, above the answer.
+// A failure for every figure (powers of the other figures beyond range) is thus beyond the
+// answer or below it throughout, and no figure gives the price.
+bool yieldFailureBeyond(const ParameterSet& p) {
+    const float y = p.Yield / 100.0f;
+    return !std::isfinite(std::pow(1.0 + static_cast<double>(y), static_cast<double>(p.Term)));
+}
+
+bool growthFailureBeyond(const ParameterSet&) {
+    return true;
+}
+
 enum class Solved { Yield, Growth };
 
 ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns) {
@@ -323,7 +340,8 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
     const float low =
         yield ? std::numeric_limits<float>::denorm_min() : std::nextafter(kImpliedGrowthMin, 0.0f);
     const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;
-    Search search(p, yield ? setYield : setGrowth, low, high, !yield, price, ns);
+    Search search(p, yield ? setYield : setGrowth, yield ? yieldFailureBeyond : growthFailureBeyond,
+                  low, high, !yield, price, ns);
     std::optional<ImpliedFigure> found = search.run();
     if (!found)
         return failed(none);

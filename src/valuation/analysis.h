@@ -47,8 +47,12 @@ inline constexpr float kImpliedGrowthMax = 1000.0f;
 // The search relies on this: with a term above 0, earnings above 0 and dividends of 0 or above,
 // the value falls as the yield rises and rises with the growth, without a break, over each range.
 // (Earnings below 0 with dividends of 0 or below give no value above 0: no figure for a price.)
-// At the float level the value may step back by a rounding; the search then still ends in a
-// bounded number of evaluations (some 20, about 40 at most) and the result is checked as above.
+// Evaluate fails only at the far ends of each range (values beyond the float range at low yields
+// and high growths, discounts beyond the double range at high yields), so a failure tells on
+// which side of the answer it lies. The search starts where an exact model of the value (the
+// dividends as a geometric sum) meets the price, brackets the answer on Evaluate and bisects
+// over the floats between: some 12 evaluations, 43 at most whatever the input. At the float
+// level the value may step back by a rounding; the result is checked as above all the same.
 struct ImpliedFigure {
     std::string Text;
     bool Failed = true;

@@ -86,6 +86,8 @@ private slots:
     void impliedFigureGivesPrice();
     void impliedTexts_data();
     void impliedTexts();
+    void valueOfAGridFigureIsFound_data();
+    void valueOfAGridFigureIsFound();
     void impliedFigureFollowsPrice_data();
     void impliedFigureFollowsPrice();
     void noSolution_data();
@@ -203,6 +205,40 @@ void TestAnalysis::impliedTexts() {
     QCOMPARE(found.Figure, figure);
     QCOMPARE(double(found.Value), price);
     QCOMPARE(QString::fromStdString(found.Text), text);
+}
+
+void TestAnalysis::valueOfAGridFigureIsFound_data() {
+    testing::addFigureColumns();
+    QTest::addColumn<bool>("yield");
+    QTest::addColumn<float>("figure"); // the price is the value there
+    const float max = std::numeric_limits<float>::max();
+    // clang-format off
+    //                                            E       D      G       T          Y        yield    figure
+    QTest::newRow("yield at the range's end")  << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << true  << 1000.f;
+    QTest::newRow("growth at the range's end") << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << false << 1000.f;
+    QTest::newRow("growth just above -100")    << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << false << -99.99999f;
+    QTest::newRow("long term, yield")          << 2.f  << 1.f << 0.5f  << 10000.f << 5.f   << true  << 3.f;
+    QTest::newRow("long term, growth")         << 2.f  << 1.f << 0.5f  << 10000.f << 5.f   << false << 0.8f;
+    // Any growth above 0 takes the earnings beyond the float range: the answer is at the edge.
+    QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f    << 470.63f << false << 0.f;
+    // clang-format on
+}
+
+// A price that some grid figure gives exactly is found, however near the edge of what Evaluate
+// can compute.
+void TestAnalysis::valueOfAGridFigureIsFound() {
+    const ParameterSet p = fetchFigures();
+    QFETCH(bool, yield);
+    QFETCH(float, figure);
+
+    ParameterSet at = p;
+    (yield ? at.Yield : at.Growth) = figure;
+    QVERIFY(!Evaluate(at, kEnglish).Failed);
+    const double price = at.TheoreticValue;
+    const ImpliedFigure found =
+        yield ? ImpliedYield(p, price, kEnglish) : ImpliedGrowth(p, price, kEnglish);
+    QVERIFY2(!found.Failed, found.Text.c_str());
+    QCOMPARE(double(found.Value), price);
 }
 
 void TestAnalysis::impliedFigureFollowsPrice_data() {
