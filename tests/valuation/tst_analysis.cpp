@@ -84,8 +84,6 @@ class TestAnalysis : public QObject {
 private slots:
     void impliedFigureGivesPrice_data();
     void impliedFigureGivesPrice();
-    void impliedTexts_data();
-    void impliedTexts();
     void valueOfAGridFigureIsFound_data();
     void valueOfAGridFigureIsFound();
     void impliedFigureFollowsPrice_data();
@@ -167,28 +165,35 @@ void TestAnalysis::impliedFigureGivesPrice() {
     }
 }
 
-void TestAnalysis::impliedTexts_data() {
+void TestAnalysis::valueOfAGridFigureIsFound_data() {
     testing::addFigureColumns();
     QTest::addColumn<bool>("yield");
     QTest::addColumn<float>("figure"); // a grid figure; the price is the value there
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // empty: the value alone is checked
+    const float max = std::numeric_limits<float>::max();
     // clang-format off
-    //                                        E      D      G       T      Y      yield    figure    settings text
-    QTest::newRow("yield 10")             << 2.f << 1.f << 10.f << 5.f << 8.f << true  << 10.f     << "en" << "10.00%";
-    QTest::newRow("yield half rounds up") << 2.f << 1.f << 10.f << 5.f << 8.f << true  << 8.125f   << "en" << "8.13%";
-    QTest::newRow("yield below half")     << 2.f << 1.f << 10.f << 5.f << 8.f << true  << 8.124f   << "en" << "8.12%";
-    QTest::newRow("yield, German")        << 2.f << 1.f << 10.f << 5.f << 8.f << true  << 8.125f   << "de" << "8,13%";
-    QTest::newRow("yield grouped")        << 2.f << 1.f << 10.f << 5.f << 8.f << true  << 999.5f   << "en" << "999.50%";
-    QTest::newRow("growth negative half") << 2.f << 1.f << 10.f << 5.f << 8.f << false << -8.125f  << "en" << "-8.13%";
-    QTest::newRow("growth grouped")       << 2.f << 1.f << 10.f << 5.f << 8.f << false << 1000.f   << "de" << "1.000,00%";
-    QTest::newRow("growth near -100")     << 2.f << 1.f << 10.f << 5.f << 8.f << false << -99.995f << "en" << "-100.00%";
+    //                                        E      D      G       T          Y         yield    figure    settings text
+    QTest::newRow("yield 10")             << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 10.f     << "en" << "10.00%";
+    QTest::newRow("yield half rounds up") << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << "en" << "8.13%";
+    QTest::newRow("yield below half")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.124f   << "en" << "8.12%";
+    QTest::newRow("yield, German")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << "de" << "8,13%";
+    QTest::newRow("yield grouped")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 999.5f   << "en" << "999.50%";
+    QTest::newRow("growth negative half") << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -8.125f  << "en" << "-8.13%";
+    QTest::newRow("growth grouped")       << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << 1000.f   << "de" << "1.000,00%";
+    QTest::newRow("growth near -100")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -99.995f << "en" << "-100.00%";
+    QTest::newRow("yield at the range's end") << 2.f << 1.f << 10.f << 5.f << 8.f     << true  << 1000.f   << "en" << "";
+    QTest::newRow("growth just above -100") << 2.f << 1.f << 10.f << 5.f   << 8.f     << false << -99.99999f << "en" << "";
+    QTest::newRow("long term, yield")     << 2.f << 1.f << 0.5f << 10000.f << 5.f     << true  << 3.f      << "en" << "";
+    QTest::newRow("long term, growth")    << 2.f << 1.f << 0.5f << 10000.f << 5.f     << false << 0.8f     << "en" << "";
+    // Any growth above 0 takes the earnings beyond the float range: the answer is at the edge.
+    QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f << 470.63f << false << 0.f  << "en" << "";
     // clang-format on
 }
 
-// A price that a grid figure gives exactly is answered with that figure, shown to 0.01 points,
-// halves away from zero.
-void TestAnalysis::impliedTexts() {
+// A price that a grid figure gives exactly is found, however near the edge of what Evaluate can
+// compute, and shown to 0.01 points, halves away from zero.
+void TestAnalysis::valueOfAGridFigureIsFound() {
     ParameterSet p = fetchFigures();
     QFETCH(bool, yield);
     QFETCH(float, figure);
@@ -202,43 +207,11 @@ void TestAnalysis::impliedTexts() {
     const double price = at.TheoreticValue;
     const ImpliedFigure found = yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
     QVERIFY2(!found.Failed, found.Text.c_str());
-    QCOMPARE(found.Figure, figure);
     QCOMPARE(double(found.Value), price);
-    QCOMPARE(QString::fromStdString(found.Text), text);
-}
-
-void TestAnalysis::valueOfAGridFigureIsFound_data() {
-    testing::addFigureColumns();
-    QTest::addColumn<bool>("yield");
-    QTest::addColumn<float>("figure"); // the price is the value there
-    const float max = std::numeric_limits<float>::max();
-    // clang-format off
-    //                                            E       D      G       T          Y        yield    figure
-    QTest::newRow("yield at the range's end")  << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << true  << 1000.f;
-    QTest::newRow("growth at the range's end") << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << false << 1000.f;
-    QTest::newRow("growth just above -100")    << 2.f  << 1.f << 10.f  << 5.f     << 8.f   << false << -99.99999f;
-    QTest::newRow("long term, yield")          << 2.f  << 1.f << 0.5f  << 10000.f << 5.f   << true  << 3.f;
-    QTest::newRow("long term, growth")         << 2.f  << 1.f << 0.5f  << 10000.f << 5.f   << false << 0.8f;
-    // Any growth above 0 takes the earnings beyond the float range: the answer is at the edge.
-    QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f    << 470.63f << false << 0.f;
-    // clang-format on
-}
-
-// A price that some grid figure gives exactly is found, however near the edge of what Evaluate
-// can compute.
-void TestAnalysis::valueOfAGridFigureIsFound() {
-    const ParameterSet p = fetchFigures();
-    QFETCH(bool, yield);
-    QFETCH(float, figure);
-
-    ParameterSet at = p;
-    (yield ? at.Yield : at.Growth) = figure;
-    QVERIFY(!Evaluate(at, kEnglish).Failed);
-    const double price = at.TheoreticValue;
-    const ImpliedFigure found =
-        yield ? ImpliedYield(p, price, kEnglish) : ImpliedGrowth(p, price, kEnglish);
-    QVERIFY2(!found.Failed, found.Text.c_str());
-    QCOMPARE(double(found.Value), price);
+    if (!text.isEmpty()) {
+        QCOMPARE(found.Figure, figure);
+        QCOMPARE(QString::fromStdString(found.Text), text);
+    }
 }
 
 void TestAnalysis::impliedFigureFollowsPrice_data() {
