@@ -99,7 +99,8 @@ ImpliedFigure failed(const char* text) {
     return out;
 }
 
-std::string percentText(double value, const NumberSettings& ns) {
+// A float figure is shown from its grid text's seven digits, a double from fifteen.
+template <class F> std::string percentText(F value, const NumberSettings& ns) {
     return formatStandard(value, ns) + "%";
 }
 
@@ -114,6 +115,11 @@ public:
           rising_(rising), price_(price), lnPrice_(std::log(price)), ns_(ns) {}
 
     std::optional<ImpliedFigure> run();
+    // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
+    // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
+    bool anySucceeded() const {
+        return std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
+    }
 
 private:
     struct Point {
@@ -282,7 +288,7 @@ std::optional<ImpliedFigure> Search::run() {
     out.Failed = false;
     out.Figure = fromKey(best->at);
     out.FigureText = formatGeneral(out.Figure, ns_);
-    out.Text = formatStandard(out.Figure, ns_) + "%";
+    out.Text = percentText(out.Figure, ns_);
     out.Value = best->value;
     return out;
 }
@@ -344,7 +350,7 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
                   low, high, !yield, price, ns);
     std::optional<ImpliedFigure> found = search.run();
     if (!found)
-        return failed(none);
+        return failed(search.anySucceeded() ? none : status::kIncorrect);
     return *found;
 }
 

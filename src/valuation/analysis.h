@@ -40,9 +40,11 @@ inline constexpr float kImpliedGrowthMax = 1000.0f;
 // - "Price must be above 0" for a price that is 0, negative, NaN or infinite;
 // - "No single answer for these figures" when the value need not move one way with the figure:
 //   a term below 0, or earnings and dividends of opposite signs;
+// - "Missing or incorrect data", the value box's text, when Evaluate fails for every figure in
+//   the range (powers of the other figures beyond the double range, a rate that underflows);
 // - "No yield gives this price" / "No growth gives this price" when no grid figure in the range
 //   gives the price: it lies beyond the values the range reaches, or where Evaluate fails
-//   (powers beyond the double range at long terms, values beyond the float range).
+//   (discounts beyond the double range at long terms, values beyond the float range).
 //
 // The search relies on this: with a term above 0, earnings above 0 and dividends of 0 or above,
 // the value falls as the yield rises and rises with the growth, without a break, over each range.

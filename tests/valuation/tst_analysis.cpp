@@ -256,6 +256,7 @@ void TestAnalysis::noSolution_data() {
     const QString noYield = status::kNoYield;
     const QString noGrowth = status::kNoGrowth;
     const QString single = status::kNoSingleAnswer;
+    const QString incorrect = status::kIncorrect;
     // clang-format off
     //                                        E      D      G      T        Y       price    yield    growth
     QTest::newRow("price 0")              << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.0    << price   << price;
@@ -274,8 +275,11 @@ void TestAnalysis::noSolution_data() {
     QTest::newRow("negative earnings")    << -1.f << 0.f << 5.f << 3.f   << 8.f  << 25.0   << noYield << noGrowth;
     // Beyond 24 the growth at 10,000 years overflows the earnings.
     QTest::newRow("long term, out of reach") << 2.f << 1.f << 0.5f << 10000.f << 5.f << 25.0 << "" << noGrowth;
-    // 1.05^10000 overflows at every yield.
-    QTest::newRow("long term, fails throughout") << 2.f << 1.f << 5.f << 10000.f << 5.f << 25.0 << noYield << noGrowth;
+    // 1.05^10000 takes the earnings beyond range at every yield.
+    QTest::newRow("long term, fails throughout") << 2.f << 1.f << 5.f << 10000.f << 5.f << 25.0 << incorrect << noGrowth;
+    // (1.08)^10000 overflows at every growth; a yield below 7.3 % can still be found.
+    QTest::newRow("long term, discount fails") << 2.f << 1.f << 0.5f << 10000.f << 8.f << 25.0 << "" << incorrect;
+    QTest::newRow("growth below -100, fractional term") << 2.f << 1.f << -150.f << 2.5f << 8.f << 25.0 << incorrect << "";
     QTest::newRow("tiny yield")           << 2.f << 1.f << 10.f << 5.f   << 1e-42f << 25.0 << ""      << noGrowth;
     // clang-format on
 }
