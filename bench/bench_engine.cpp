@@ -1,6 +1,8 @@
 // The engine runs on every keystroke and the detail table on a button press: both must stay far
-// below what a user notices, up to the longest term accepted.
+// below what a user notices, up to the longest term accepted. So must the price analysis, which
+// reruns Evaluate: the implied figures some twelve times, the table once a cell.
 
+#include "valuation/analysis.h"
 #include "valuation/detail.h"
 #include "valuation/engine.h"
 
@@ -44,6 +46,51 @@ void BM_ComputeDetailAtCap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputeDetailAtCap)->Unit(benchmark::kMillisecond);
+
+// Prices the figures reach at every term benchmarked (the value at 5 % is about 22): a yield
+// below 5 % for 30, a growth below 0.8 % for 23.
+void BM_Implied(benchmark::State& state,
+                ImpliedFigure (*solve)(const ParameterSet&, double, const NumberSettings&),
+                double price) {
+    const ParameterSet p = longTermFigures(static_cast<float>(state.range(0)));
+    for (auto _ : state) {
+        ImpliedFigure found = solve(p, price, kEnglish);
+        benchmark::DoNotOptimize(found);
+        if (found.Failed)
+            state.SkipWithError("no implied figure");
+    }
+}
+BENCHMARK_CAPTURE(BM_Implied, Yield, ImpliedYield, 30.0)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Implied, Growth, ImpliedGrowth, 23.0)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AnalysePrice(benchmark::State& state) {
+    const ParameterSet p = longTermFigures(static_cast<float>(state.range(0)));
+    for (auto _ : state) {
+        PriceAnalysis a = AnalysePrice(p, 23.0, kEnglish);
+        benchmark::DoNotOptimize(a);
+        if (a.ImpliedYield.Failed || a.ImpliedGrowth.Failed)
+            state.SkipWithError("analysis failed");
+    }
+}
+BENCHMARK(BM_AnalysePrice)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Real time: the rows of a long table run on threads of their own.
+void BM_Sensitivity(benchmark::State& state) {
+    const ParameterSet p = longTermFigures(static_cast<float>(state.range(0)));
+    for (auto _ : state) {
+        SensitivityTable table = ComputeSensitivity(p, kEnglish);
+        benchmark::DoNotOptimize(table);
+        if (table.at(4, 4).Failed)
+            state.SkipWithError("table failed");
+    }
+}
+BENCHMARK(BM_Sensitivity)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

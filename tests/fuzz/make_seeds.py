@@ -74,6 +74,46 @@ def detail_seed(e, d, g, t, y, other=1):
     return s.integer(other, 1, 3).data()
 
 
+def analysis_amount(s, value):
+    if isinstance(value, (int, float)) and float(value * 100).is_integer() and \
+            -10000 <= value * 100 <= 1000000:
+        return s.integer(3, 0, 7).integer(int(round(value * 100)), -10000, 1000000)
+    return s.integer(7, 0, 7).f32(value)
+
+
+def analysis_percent(s, value):
+    if float(value * 100).is_integer() and -10000 <= value * 100 <= 100000:
+        return s.integer(1, 0, 255).integer(int(round(value * 100)), -10000, 100000)
+    return analysis_amount(s.integer(0, 0, 255), value)
+
+
+def analysis_seed(e, d, g, t, y, price, settings=0):
+    """price: a number, ("yield" or "growth", figure) for the value at that figure, or an edge."""
+    s = Seed()
+    analysis_amount(s, e)
+    analysis_amount(s, d)
+    analysis_percent(s, g)
+    if float(t).is_integer() and 0 <= t <= 10001:
+        s.integer(1, 0, 7).integer(int(t), 0, 10001)
+    elif float(t * 4).is_integer() and -40 <= t * 4 <= 400:
+        s.integer(0, 0, 7).integer(int(t * 4), -40, 400)
+    else:
+        analysis_amount(s.integer(2, 0, 7), t)
+    analysis_percent(s, y)
+    s.integer(settings, 0, 3)
+    if isinstance(price, tuple):
+        s.integer(0, 0, 3).integer(1 if price[0] == "yield" else 0, 0, 255)
+        analysis_percent(s, price[1])
+    elif isinstance(price, str):
+        edges = ["0", "-0", "nan", "inf", "-inf", "1e39", "denorm", "0.004"]
+        s.integer(3, 0, 3).integer(edges.index(price), 0, 7)
+    elif float(price * 100).is_integer():
+        s.integer(1, 0, 3).integer(int(round(price * 100)), -100, 100000000)
+    else:
+        s.integer(2, 0, 3).f64(price)
+    return s.data()
+
+
 def texts_float(value):
     return Seed().integer(0, 0, 5).f32(value).data()
 
@@ -124,6 +164,22 @@ DETAIL = {
     "long": (1, 1, 3, 200, 5), "cap": (1, 1, 0, "cap", 1), "negative-term": (2, 1, 5, -3, 8),
 }
 
+ANALYSIS = {
+    "worked-25": ((2, 1, 10, 5, 8), 25), "worked-25-german": ((2, 1, 10, 5, 8), 25, 1),
+    "worked-at-yield-10": ((2, 1, 10, 5, 8), ("yield", 10)),
+    "worked-at-growth-half": ((2, 1, 10, 5, 8), ("growth", -8.125)),
+    "worked-odd-price": ((2, 1, 10, 5, 8), 32.686904907226562),
+    "no-dividends": ((3.5, 0, 12, 10, 10), 30), "fractional-term": ((1, 0.5, 5, 2.5, 6), 15.55),
+    "half-a-year": ((1, 5, 0, 0.5, 8), 9.99), "shrinking": ((2, 1, -20, 10, 8), 4.2),
+    "long-term": ((2, 1, 0.5, 10000, 5), 30), "long-term-out-of-reach": ((2, 1, 0.5, 10000, 5), 25),
+    "long-term-fails": ((2, 1, 5, 10000, 5), 25), "price-0": ((2, 1, 10, 5, 8), "0"),
+    "price-nan": ((2, 1, 10, 5, 8), "nan"), "price-inf": ((2, 1, 10, 5, 8), "inf"),
+    "price-beyond-float": ((2, 1, 10, 5, 8), "1e39"), "price-tiny": ((2, 1, 10, 5, 8), "0.004"),
+    "negative-term": ((1, 1, 10, -2, 8), 12), "dividends-against": ((2, -1, 10, 5, 8), 25),
+    "negative-earnings": ((-1, 0, 5, 3, 8), 25), "yield-missing": ((2, 1, 10, 5, 0), 25),
+    "term-too-long": ((2, 1, 10, 10001, 8), 25),
+}
+
 TEXTS = {
     "half": texts_float(0.5), "grouped": texts_double(1234.567), "negative": texts_double(-1234.5),
     "tie-float": texts_decimal(2675, 3, True), "tie-double": texts_decimal(5, 3),
@@ -147,6 +203,8 @@ REGRESSIONS = {
                    "regress-double-max": "2yD//wT//////////////////////////////////+//fw=="},
     # An end-value discount beyond the double range fails before TheoreticValue is stored.
     "fuzz_evaluate": {"regress-discount-overflow": "+qLUBw=="},
+    # The price is the value at growth 0, the last growth before the earnings overflow.
+    "fuzz_analysis": {"regress-growth-overflow-edge": "/////////wEGGMbC"},
 }
 
 
@@ -166,8 +224,9 @@ def main():
     evaluate["worked-1-no-break"] = evaluate_seed(EVALUATE["worked-1"], other=3)
     detail = {k: detail_seed(*v) for k, v in DETAIL.items()}
     detail["worked-no-break"] = detail_seed(*DETAIL["worked"], other=3)
+    analysis = {k: analysis_seed(*v[0], *v[1:]) for k, v in ANALYSIS.items()}
     for target, seeds in (("fuzz_evaluate", evaluate), ("fuzz_detail", detail),
-                          ("fuzz_texts", dict(TEXTS))):
+                          ("fuzz_texts", dict(TEXTS)), ("fuzz_analysis", analysis)):
         seeds.update({k: base64.b64decode(v) for k, v in REGRESSIONS.get(target, {}).items()})
         write(target, seeds)
 

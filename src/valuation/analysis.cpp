@@ -1,0 +1,577 @@
+#include "valuation/analysis.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace tellurin {
+
+namespace {
+
+constexpr double kHalfCent = 0.005;
+// Where neighbouring grid figures lie further apart in value than a cent, the closest may miss
+// the price by this share of it.
+constexpr double kCoarseShare = 1e-3;
+
+// The one place a double becomes a stored figure.
+std::optional<float> stored(double value) {
+    float out = 0;
+    if (!toFloat(value, out))
+        return std::nullopt;
+    return out;
+}
+
+// The figure a cell holding `text` gives the engine.
+std::optional<float> readBack(const std::string& text, const NumberSettings& ns) {
+    return stored(readCell(text, ns));
+}
+
+// The figure the grid holds once `figure` is written into a cell.
+std::optional<float> gridFigure(float figure, const NumberSettings& ns) {
+    return readBack(formatGeneral(figure, ns), ns);
+}
+
+bool isPrice(double price) {
+    return std::isfinite(price) && price > 0;
+}
+
+// Floats in order as integers: adjacent floats have adjacent keys, -0 and +0 share 0.
+std::int64_t key(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    const auto magnitude = static_cast<std::int64_t>(bits & 0x7fffffffu);
+    return (bits & 0x80000000u) != 0 ? -magnitude : magnitude;
+}
+
+float fromKey(std::int64_t k) {
+    if (k >= 0)
+        return std::bit_cast<float>(static_cast<std::uint32_t>(k));
+    return std::bit_cast<float>(static_cast<std::uint32_t>(-k) | 0x80000000u);
+}
+
+double logAddExp(double a, double b) {
+    if (a < b)
+        std::swap(a, b);
+    if (b == -std::numeric_limits<double>::infinity())
+        return a;
+    return a + std::log1p(std::exp(b - a));
+}
+
+// ln |e^z - 1| for z other than 0, without overflow.
+double lnExpm1Abs(double z) {
+    if (z > 700)
+        return z;
+    return z > 0 ? std::log(std::expm1(z)) : std::log(-std::expm1(z));
+}
+
+// ln of the theoretic value in exact arithmetic, the dividends as a geometric sum: no overflow
+// and a few operations at any term. For earnings above 0, dividends of 0 or above, a term above 0
+// and both rates above -1; the rates are the engine's float quotients.
+double modelLnValue(const ParameterSet& p) {
+    const float y = p.Yield / 100.0f;
+    const float g = p.Growth / 100.0f;
+    if (!(y > 0.0f))
+        return std::numeric_limits<double>::infinity(); // the capitalised end value is unbounded
+    const double T = p.Term;
+    const double lnGrowth = std::log1p(static_cast<double>(g));
+    const double lnDiscount = std::log1p(static_cast<double>(y));
+    const double lnEnd = std::log(static_cast<double>(p.Earnings)) + T * lnGrowth -
+                         std::log(static_cast<double>(y)) - T * lnDiscount;
+    if (!(p.Dividends > 0.0f) || T < 1.0)
+        return lnEnd;
+    const double years = std::floor(T);
+    const double lnRatio = lnGrowth - lnDiscount;
+    const double lnSum = lnRatio == 0.0
+                             ? std::log(years)
+                             : lnRatio + lnExpm1Abs(years * lnRatio) - lnExpm1Abs(lnRatio);
+    return logAddExp(lnEnd, std::log(static_cast<double>(p.Dividends)) + lnSum);
+}
+
+ImpliedFigure failed(const char* text) {
+    ImpliedFigure out;
+    out.Text = text;
+    return out;
+}
+
+// A float figure is shown from its grid text's seven digits, a double from fifteen.
+template <class F> std::string percentText(F value, const NumberSettings& ns) {
+    return formatStandard(value, ns) + "%";
+}
+
+// One search: the figure `set` writes into a copy of the figures, over [low, high] (floats,
+// inclusive), with the value rising (`rising`) or falling as the figure rises.
+class Search {
+public:
+    Search(const ParameterSet& p, void (*set)(ParameterSet&, float),
+           bool (*failedBeyond)(const ParameterSet&), float low, float high, bool rising,
+           double price, const NumberSettings& ns)
+        : p_(p), set_(set), failedBeyond_(failedBeyond), low_(key(low)), high_(key(high)),
+          rising_(rising), price_(price), lnPrice_(std::log(price)), ns_(ns) {}
+
+    std::optional<ImpliedFigure> run();
+    // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
+    // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
+    bool anySucceeded() const {
+        return std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
+    }
+
+private:
+    struct Point {
+        std::int64_t at = 0;
+        bool ok = false;
+        float value = 0;
+    };
+
+    ParameterSet at(std::int64_t k) const {
+        ParameterSet q = p_;
+        set_(q, fromKey(k));
+        return q;
+    }
+    const Point& evaluate(std::int64_t k);
+    // True when the figure at k lies at or beyond the one that gives the price.
+    bool beyond(std::int64_t k);
+    bool modelBeyond(std::int64_t k) const;
+    std::int64_t modelStart() const;
+    std::optional<float> settled(std::optional<float> figure) const;
+    std::optional<float> gridAtOrBelow(float x) const;
+    std::optional<float> gridAtOrAbove(float x) const;
+
+    ParameterSet p_;
+    void (*set_)(ParameterSet&, float);
+    bool (*failedBeyond_)(const ParameterSet&);
+    std::int64_t low_;
+    std::int64_t high_;
+    bool rising_;
+    double price_;
+    double lnPrice_;
+    const NumberSettings& ns_;
+    // Every evaluation of the search: a few dozen at most.
+    std::vector<Point> points_;
+};
+
+const Search::Point& Search::evaluate(std::int64_t k) {
+    for (const Point& point : points_) {
+        if (point.at == k)
+            return point;
+    }
+    ParameterSet q = at(k);
+    const Evaluation e = Evaluate(q, ns_);
+    points_.push_back({k, !e.Failed, q.TheoreticValue});
+    return points_.back();
+}
+
+bool Search::modelBeyond(std::int64_t k) const {
+    const double lnValue = modelLnValue(at(k));
+    return rising_ ? lnValue >= lnPrice_ : lnValue <= lnPrice_;
+}
+
+bool Search::beyond(std::int64_t k) {
+    const Point& point = evaluate(k);
+    if (!point.ok)
+        return failedBeyond_(at(k));
+    const double value = point.value;
+    return rising_ ? value >= price_ : value <= price_;
+}
+
+// The first key at which the model reaches the price: a start within a few thousand floats of
+// the exact answer, found without one evaluation.
+std::int64_t Search::modelStart() const {
+    std::int64_t a = low_, b = high_;
+    if (modelBeyond(a))
+        return a;
+    if (!modelBeyond(b))
+        return b;
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (modelBeyond(m) ? b : a) = m;
+    }
+    return b;
+}
+
+// A figure that its own grid text reads back to; a few readings settle any float.
+std::optional<float> Search::settled(std::optional<float> figure) const {
+    for (int i = 0; i < 4 && figure; ++i) {
+        const std::optional<float> again = gridFigure(*figure, ns_);
+        if (again && *again == *figure)
+            return figure;
+        figure = again;
+    }
+    return std::nullopt;
+}
+
+// The largest grid figure not above x. Grid figures lie at most some ten floats apart (seven
+// significant digits against the float's 24 bits), so the walk is short.
+std::optional<float> Search::gridAtOrBelow(float x) const {
+    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    if (!nearest || *nearest <= x)
+        return nearest;
+    float z = *nearest;
+    for (int i = 0; i < 64; ++i) {
+        z = std::nextafter(z, -std::numeric_limits<float>::infinity());
+        const std::optional<float> below = settled(gridFigure(z, ns_));
+        if (!below || *below < *nearest)
+            return below;
+    }
+    return std::nullopt;
+}
+
+std::optional<float> Search::gridAtOrAbove(float x) const {
+    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    if (!nearest || *nearest >= x)
+        return nearest;
+    float z = *nearest;
+    for (int i = 0; i < 64; ++i) {
+        z = std::nextafter(z, std::numeric_limits<float>::infinity());
+        const std::optional<float> above = settled(gridFigure(z, ns_));
+        if (!above || *above > *nearest)
+            return above;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImpliedFigure> Search::run() {
+    // Bracket: a key before the answer and one at or beyond it, close to the model's start,
+    // widening 32-fold until found or the range ends (at most six steps each way).
+    const std::int64_t start = modelStart();
+    std::int64_t width = 1024;
+    std::int64_t a = std::max(low_, start - width);
+    std::int64_t b = std::min(high_, start + width);
+    bool aBeyond = beyond(a);
+    bool bBeyond = beyond(b);
+    while (aBeyond && a > low_) {
+        b = a;
+        bBeyond = true;
+        width *= 32;
+        a = std::max(low_, a - width);
+        aBeyond = beyond(a);
+    }
+    while (!bBeyond && b < high_) {
+        a = b;
+        aBeyond = false;
+        width *= 32;
+        b = std::min(high_, b + width);
+        bBeyond = beyond(b);
+    }
+    // The grid figures on either side of where the value crosses the price; where the crossing
+    // lies beyond an end of the range, the grid figure at that end.
+    std::optional<float> candidates[2];
+    if (aBeyond) {
+        candidates[1] = gridAtOrAbove(fromKey(low_));
+    } else if (!bBeyond) {
+        candidates[0] = gridAtOrBelow(fromKey(high_));
+    } else {
+        while (b - a > 1) {
+            const std::int64_t m = a + (b - a) / 2;
+            (beyond(m) ? b : a) = m;
+        }
+        candidates[0] = gridAtOrBelow(fromKey(a));
+        candidates[1] = gridAtOrAbove(fromKey(b));
+    }
+    std::optional<Point> best;
+    for (const std::optional<float>& c : candidates) {
+        if (!c || key(*c) < low_ || key(*c) > high_)
+            continue;
+        const Point& point = evaluate(key(*c));
+        if (point.ok &&
+            (!best || std::fabs(point.value - price_) < std::fabs(best->value - price_)))
+            best = point;
+    }
+    if (!best || !(std::fabs(best->value - price_) <= std::max(kHalfCent, kCoarseShare * price_)))
+        return std::nullopt;
+    ImpliedFigure out;
+    out.Failed = false;
+    out.Figure = fromKey(best->at);
+    out.FigureText = formatGeneral(out.Figure, ns_);
+    out.Text = percentText(out.Figure, ns_);
+    out.Value = best->value;
+    return out;
+}
+
+void setYield(ParameterSet& p, float figure) {
+    p.Yield = figure;
+}
+
+void setGrowth(ParameterSet& p, float figure) {
+    p.Growth = figure;
+}
+
+// Where the value moves one way, Evaluate fails on either side of the figures it evaluates:
+// - as the yield falls, the value grows beyond the float range (or the rate underflows), below
+//   the answer; as it rises, the discount (1 + y)^T, the largest of the term, grows beyond the
+//   double range, above the answer;
+// - as the growth rises, the value grows beyond the float range, above the answer.
+// A failure for every figure (powers of the other figures beyond range) is thus beyond the
+// answer or below it throughout, and no figure gives the price.
+bool yieldFailureBeyond(const ParameterSet& p) {
+    const float y = p.Yield / 100.0f;
+    return !std::isfinite(std::pow(1.0 + static_cast<double>(y), static_cast<double>(p.Term)));
+}
+
+bool growthFailureBeyond(const ParameterSet&) {
+    return true;
+}
+
+enum class Solved { Yield, Growth };
+
+ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns) {
+    const bool yield = solved == Solved::Yield;
+    // The checks of the value box on the other four figures, with the solved one in range.
+    ParameterSet probe = p;
+    (yield ? probe.Yield : probe.Growth) = yield ? 10.0f : 0.0f;
+    const Evaluation checked = Evaluate(probe, ns);
+    if (checked.Failed && std::string_view(checked.Text) != status::kIncorrect)
+        return failed(checked.Text.c_str());
+    const float other = yield ? p.Growth : p.Yield;
+    if (!std::isfinite(p.Earnings) || !std::isfinite(p.Dividends) || !std::isfinite(p.Term) ||
+        !std::isfinite(other))
+        return failed(status::kIncorrect);
+    if (!isPrice(price))
+        return failed(status::kPriceNotPositive);
+
+    const char* none = yield ? status::kNoYield : status::kNoGrowth;
+    const bool opposite =
+        (p.Earnings > 0 && p.Dividends < 0) || (p.Earnings < 0 && p.Dividends > 0);
+    // At a yield below 0 the capitalised end value is below 0 and falls as the growth rises.
+    if (p.Term < 0 || opposite || (!yield && p.Yield < 0))
+        return failed(status::kNoSingleAnswer);
+    if (p.Earnings < 0)
+        return failed(none); // every value is 0 or below
+
+    const float low =
+        yield ? std::numeric_limits<float>::denorm_min() : std::nextafter(kImpliedGrowthMin, 0.0f);
+    const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;
+    Search search(p, yield ? setYield : setGrowth, yield ? yieldFailureBeyond : growthFailureBeyond,
+                  low, high, !yield, price, ns);
+    std::optional<ImpliedFigure> found = search.run();
+    if (!found)
+        return failed(search.anySucceeded() ? none : status::kIncorrect);
+    return *found;
+}
+
+Margin marginFor(const Evaluation& value, float theoreticValue, double price,
+                 const NumberSettings& ns) {
+    Margin out;
+    if (value.Failed) {
+        out.Text = value.Text;
+        return out;
+    }
+    if (!isPrice(price)) {
+        out.Text = status::kPriceNotPositive;
+        return out;
+    }
+    out.Failed = false;
+    const double v = theoreticValue;
+    if (v > 0)
+        out.Fraction = (v - price) / v;
+    out.Text = price > v ? status::kNoMargin : percentText(out.Fraction * 100.0, ns);
+    return out;
+}
+
+// A decimal figure digits x 10^exponent, for the table's exact sums.
+struct Decimal {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+
+// A general number text with "." (the form formatGeneral writes with English settings).
+std::optional<Decimal> parseGeneral(std::string_view text) {
+    Decimal d;
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
+        ++i;
+    int digitCount = 0;
+    bool fraction = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !fraction) {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (++digitCount > 18)
+                return std::nullopt;
+            d.digits = d.digits * 10 + (c - '0');
+            if (fraction)
+                --d.exponent;
+        } else {
+            break;
+        }
+    }
+    if (digitCount == 0)
+        return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != 'E')
+            return std::nullopt;
+        int e = 0;
+        const char* first = text.data() + i + 1;
+        if (first != text.data() + text.size() && *first == '+')
+            ++first;
+        const auto res = std::from_chars(first, text.data() + text.size(), e);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+            return std::nullopt;
+        d.exponent += e;
+    }
+    if (negative)
+        d.digits = -d.digits;
+    return d;
+}
+
+std::optional<Decimal> scaled(Decimal d, int exponent) {
+    for (; d.exponent > exponent; --d.exponent) {
+        if (__builtin_mul_overflow(d.digits, 10, &d.digits))
+            return std::nullopt;
+    }
+    return d;
+}
+
+// a + k x b, exact; nullopt when the digits do not fit 64 bits.
+std::optional<Decimal> sum(Decimal a, Decimal b, int k) {
+    const int exponent = std::min(a.exponent, b.exponent);
+    std::optional<Decimal> x = scaled(a, exponent);
+    std::optional<Decimal> y = scaled(b, exponent);
+    if (!x || !y)
+        return std::nullopt;
+    Decimal out{0, exponent};
+    std::int64_t steps = 0;
+    if (__builtin_mul_overflow(y->digits, static_cast<std::int64_t>(k), &steps) ||
+        __builtin_add_overflow(x->digits, steps, &out.digits))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<double> toDouble(const Decimal& d) {
+    const std::string text = std::to_string(d.digits) + "e" + std::to_string(d.exponent);
+    double out = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (res.ec != std::errc() || !std::isfinite(out))
+        return std::nullopt;
+    return out;
+}
+
+// The figure k steps from the centre as the grid would hold it. The centre itself is the given
+// figure, so that the centre cell is the value box.
+SensitivityAxis axisAt(float centre, double step, int k, const NumberSettings& ns) {
+    SensitivityAxis out;
+    if (k == 0) {
+        out.Text = formatGeneral(centre, ns);
+        out.Figure = centre;
+        out.Failed = false;
+        return out;
+    }
+    const std::optional<Decimal> c = parseGeneral(formatGeneral(centre, kEnglish));
+    const std::optional<Decimal> s = parseGeneral(formatGeneral(step, kEnglish));
+    if (!c || !s)
+        return out;
+    std::optional<double> figure;
+    if (const std::optional<Decimal> exact = sum(*c, *s, k))
+        figure = toDouble(*exact);
+    else if (const std::optional<double> from = toDouble(*c))
+        figure = *from + k * step; // digits beyond 64 bits: the grid rounds them away anyway
+    if (!figure || !std::isfinite(*figure))
+        return out;
+    out.Text = formatGeneral(*figure, ns);
+    if (const std::optional<float> read = readBack(out.Text, ns)) {
+        out.Figure = *read;
+        out.Failed = false;
+    }
+    return out;
+}
+
+std::vector<SensitivityAxis> axis(float centre, double step, int steps, const NumberSettings& ns) {
+    std::vector<SensitivityAxis> out;
+    for (int k = -steps; k <= steps; ++k)
+        out.push_back(axisAt(centre, step, k, ns));
+    return out;
+}
+
+// Below this many dividend years a table is quicker on one thread than the threads are to start.
+constexpr int kYearsForThreads = 500;
+
+} // namespace
+
+ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Yield, price, ns);
+}
+
+ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Growth, price, ns);
+}
+
+Margin MarginOfSafety(const ParameterSet& p, double price, const NumberSettings& ns) {
+    ParameterSet q = p;
+    const Evaluation value = Evaluate(q, ns);
+    return marginFor(value, q.TheoreticValue, price, ns);
+}
+
+PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSettings& ns) {
+    PriceAnalysis out;
+    ParameterSet q = p;
+    out.Value = Evaluate(q, ns);
+    out.TheoreticValue = out.Value.Failed ? 0.0f : q.TheoreticValue;
+    out.MarginOfSafety = marginFor(out.Value, q.TheoreticValue, price, ns);
+    out.ImpliedYield = ImpliedYield(p, price, ns);
+    out.ImpliedGrowth = ImpliedGrowth(p, price, ns);
+    return out;
+}
+
+SensitivityTable ComputeSensitivity(const ParameterSet& p, const NumberSettings& ns,
+                                    const SensitivityOptions& options) {
+    SensitivityTable table;
+    const int growthSteps = std::clamp(options.GrowthSteps, 0, kMaxSensitivitySteps);
+    const int yieldSteps = std::clamp(options.YieldSteps, 0, kMaxSensitivitySteps);
+    table.Growths = axis(p.Growth, options.GrowthStep, growthSteps, ns);
+    table.Yields = axis(p.Yield, options.YieldStep, yieldSteps, ns);
+    const int rows = static_cast<int>(table.Growths.size());
+    const int columns = static_cast<int>(table.Yields.size());
+    table.Cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+
+    auto fillRows = [&](int first, int stride) {
+        for (int row = first; row < rows; row += stride) {
+            const SensitivityAxis& growth = table.Growths[static_cast<std::size_t>(row)];
+            for (int column = 0; column < columns; ++column) {
+                const SensitivityAxis& yield = table.Yields[static_cast<std::size_t>(column)];
+                SensitivityCell& cell =
+                    table.Cells[static_cast<std::size_t>(row * columns + column)];
+                if (growth.Failed || yield.Failed) {
+                    cell.Text = status::kIncorrect;
+                    continue;
+                }
+                ParameterSet q = p;
+                q.Growth = growth.Figure;
+                q.Yield = yield.Figure;
+                Evaluation e = Evaluate(q, ns);
+                cell.Text = std::move(e.Text);
+                cell.Failed = e.Failed;
+                cell.Value = e.Failed ? 0.0f : q.TheoreticValue;
+            }
+        }
+    };
+
+    // Each cell is one Evaluate, one pass per year: at long terms the rows go to threads of
+    // their own, each writing only its rows' cells.
+    const bool heavy = p.Term >= static_cast<float>(kYearsForThreads) && p.Term <= kTermCap;
+    const int threads =
+        heavy ? std::min(rows, std::max(1, static_cast<int>(std::thread::hardware_concurrency())))
+              : 1;
+    std::vector<std::thread> pool;
+    int started = 1;
+    try {
+        for (; started < threads; ++started)
+            pool.emplace_back(fillRows, started, threads);
+    } catch (const std::system_error&) {
+        // No more threads: the rows meant for them run here.
+    }
+    for (int t = started; t < threads; ++t)
+        fillRows(t, threads);
+    fillRows(0, threads);
+    for (std::thread& t : pool)
+        t.join();
+    return table;
+}
+
+} // namespace tellurin
