@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,10 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::discard() {
+    if (fd_ >= 0 && direct_) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         ::unlink(temp_.c_str());
@@ -98,18 +103,35 @@ void AtomicFile::discard() {
 }
 
 bool AtomicFile::open(const std::string& path, std::string& error) {
-    path_ = path;
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
         error = "is a folder";
         return false;
     }
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe (-o /dev/null) is written in place: renaming over it would
+        // replace it with a file.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = reason();
+            return false;
+        }
+        direct_ = true;
+        return true;
+    }
+    // Through a symbolic link to the file it names, so the link stays a link.
+    path_ = path;
+    if (char* real = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+        path_ = real;
+        std::free(real);
+    }
+    const std::size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     // The mode a new file would get, or the one the file already has.
     mode_t mode = 0;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -140,6 +162,13 @@ bool AtomicFile::commit(std::string& error) {
     if (fd_ < 0) {
         error = "not open";
         return false;
+    }
+    if (direct_) {
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!closed)
+            error = reason();
+        return closed;
     }
     if (::fdatasync(fd_) != 0 || ::close(fd_) != 0) {
         error = reason();

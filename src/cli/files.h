@@ -32,7 +32,8 @@ private:
 
 // Written to a temporary file in the target's folder and renamed over the target by commit().
 // Until then the target is untouched; the temporary file is removed when the object goes
-// without a commit, and also when SIGINT, SIGTERM or SIGHUP ends the program.
+// without a commit, and also when SIGINT, SIGTERM or SIGHUP ends the program. A target that is
+// no regular file (a device, a pipe) is written directly.
 class AtomicFile : public ByteSink {
 public:
     AtomicFile() = default;
@@ -49,6 +50,7 @@ private:
     std::string path_;
     std::string temp_;
     int fd_ = -1;
+    bool direct_ = false;
 };
 
 // Opens a file for reading; -1 with the reason in `error`.
