@@ -13,16 +13,17 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tellurin::cli {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 256 * 1024;
-// A chunk goes to a worker once it holds this many rows or bytes.
-constexpr std::size_t kChunkRows = 8192;
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+// A chunk is cut at the first record end after this many bytes.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 struct Layout {
     std::size_t width = 0;
@@ -70,12 +71,54 @@ std::optional<Layout> layoutOf(const Records& header, std::string& error) {
     return layout;
 }
 
+// A run of whole records, read as bytes on the reading thread and parsed by the worker that
+// values them.
 struct Chunk {
-    Records records;
+    std::string raw;
+    long firstLine = 1;
     long firstRow = 1; // the number of its first row; row 1 is the first after the header
+    Records records;
     std::string out;
     std::vector<std::string> diagnostics;
     long failed = 0;
+    long unclosedQuoteLine = 0;
+    std::string error;
+
+    void clear() {
+        raw.clear();
+        records.clear();
+        out.clear();
+        diagnostics.clear();
+        failed = 0;
+        unclosedQuoteLine = 0;
+        error.clear();
+    }
+};
+
+// Written chunks come back for the reader to fill again: their buffers keep their capacity, so
+// a long batch allocates (and faults in) its memory once.
+class ChunkPool {
+public:
+    std::unique_ptr<Chunk> get() {
+        {
+            std::lock_guard lock(m_);
+            if (!free_.empty()) {
+                auto c = std::move(free_.back());
+                free_.pop_back();
+                return c;
+            }
+        }
+        return std::make_unique<Chunk>();
+    }
+    void put(std::unique_ptr<Chunk> c) {
+        c->clear();
+        std::lock_guard lock(m_);
+        free_.push_back(std::move(c));
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::unique_ptr<Chunk>> free_;
 };
 
 class Valuer {
@@ -84,7 +127,14 @@ public:
         : layout_(layout), options_(options), eol_(eol) {}
 
     void value(Chunk& c) const {
-        c.out.reserve(c.records.bytes() + c.records.size() * 40);
+        CsvReader reader(c.firstLine);
+        if (!reader.feed(c.raw.data(), c.raw.size(), c.records) || !reader.finish(c.records)) {
+            c.error = "line " + std::to_string(reader.line()) + ": " + reader.error();
+            return;
+        }
+        if (reader.unclosedQuote())
+            c.unclosedQuoteLine = reader.unclosedQuoteLine();
+        c.out.reserve(c.raw.size() + c.records.size() * 40);
         for (std::size_t r = 0; r < c.records.size(); ++r)
             valueRow(c, r);
     }
@@ -171,35 +221,52 @@ public:
         : sink_(sink), options_(options), read_(read) {}
 
     bool write(const Chunk& c) {
-        for (const std::string& d : c.diagnostics) {
-            if (options_.diagnostic)
-                options_.diagnostic(d);
+        if (!c.error.empty()) {
+            error_ = c.error;
+            return false;
         }
+        for (const std::string& d : c.diagnostics)
+            report(d);
         rows_ += static_cast<long>(c.records.size());
         failed_ += c.failed;
-        if (!sink_.write(c.out))
+        if (c.unclosedQuoteLine > 0) {
+            report(options_.inputName + ":" + std::to_string(c.unclosedQuoteLine) +
+                   ": a quoted field is not closed; it runs to the end of the file");
+            ++failed_;
+        }
+        if (!sink_.write(c.out)) {
+            error_ = "cannot write the output";
             return false;
+        }
         if (options_.progress)
             options_.progress(rows_, read_.load(std::memory_order_relaxed));
         return true;
     }
     long rows() const { return rows_; }
     long failed() const { return failed_; }
+    const std::string& error() const { return error_; }
 
 private:
+    void report(const std::string& line) const {
+        if (options_.diagnostic)
+            options_.diagnostic(line);
+    }
+
     ByteSink& sink_;
     const BatchOptions& options_;
     const std::atomic<std::uint64_t>& read_;
     long rows_ = 0;
     long failed_ = 0;
+    std::string error_;
 };
 
 // Chunks travel reader -> workers -> writer; at most `limit` are on the way at once, which is
 // what keeps the memory flat.
 class Pipeline {
 public:
-    Pipeline(const Valuer& valuer, Writer& writer, int jobs)
-        : valuer_(valuer), writer_(writer), limit_(static_cast<std::size_t>(jobs) * 3) {
+    Pipeline(const Valuer& valuer, Writer& writer, ChunkPool& pool, int jobs)
+        : valuer_(valuer), writer_(writer), pool_(pool),
+          limit_(static_cast<std::size_t>(jobs) * 2) {
         for (int i = 0; i < jobs; ++i)
             workers_.emplace_back([this] { work(); });
         writerThread_ = std::thread([this] { writeInOrder(); });
@@ -269,7 +336,7 @@ private:
                 finished_.erase(next);
             }
             const bool ok = !writeFailed_ && writer_.write(*c);
-            c.reset();
+            pool_.put(std::move(c));
             ++next;
             {
                 std::lock_guard lock(m_);
@@ -283,6 +350,7 @@ private:
 
     const Valuer& valuer_;
     Writer& writer_;
+    ChunkPool& pool_;
     const std::size_t limit_;
     std::mutex m_;
     std::condition_variable work_, done_, room_;
@@ -306,114 +374,134 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
         return result;
     };
 
-    CsvReader reader;
+    ChunkPool pool;
+    RecordSplitter splitter;
     std::atomic<std::uint64_t> bytesRead{0};
-    std::vector<char> block(kBlockBytes);
-    auto chunk = std::make_unique<Chunk>();
+    auto chunk = pool.get();
+    std::uint64_t chunkStart = 0; // stream offset of chunk->raw[0], the mark left out
     bool ended = false;
-    // Reads on until the chunk holds a complete row more than `rows`, or the input ends.
-    const auto readOn = [&](std::size_t rows, std::size_t bytes) -> std::optional<std::string> {
-        while (!ended && chunk->records.size() <= rows && chunk->records.bytes() < bytes) {
-            const long n = in.read(block.data(), block.size());
-            if (n < 0)
-                return std::string("cannot read the input");
-            bytesRead.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
-            const bool ok =
-                n == 0 ? reader.finish(chunk->records)
-                       : reader.feed(block.data(), static_cast<std::size_t>(n), chunk->records);
-            ended = n == 0;
-            if (!ok)
-                return "line " + std::to_string(reader.line()) + ": " + reader.error();
+    bool bom = false;
+    bool bomChecked = false;
+    // Appends a block to the chunk's bytes and scans it for record ends.
+    const auto readMore = [&]() -> bool {
+        std::string& raw = chunk->raw;
+        const std::size_t old = raw.size();
+        raw.resize(old + kBlockBytes);
+        const long n = in.read(raw.data() + old, kBlockBytes);
+        raw.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
+        if (n < 0)
+            return false;
+        bytesRead.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+        ended = n == 0;
+        std::size_t from = old;
+        if (!bomChecked) {
+            // The mark may come split over reads.
+            if (raw.size() < kBom.size() && kBom.starts_with(raw) && !ended)
+                return true;
+            bomChecked = true;
+            bom = raw.starts_with(kBom);
+            if (bom)
+                raw.erase(0, kBom.size());
+            from = 0;
         }
-        return std::nullopt;
+        splitter.scan(raw.data() + from, raw.size() - from);
+        return true;
+    };
+    const auto tooLong = [&](std::size_t pending) {
+        return pending > CsvReader::kMaxRecordBytes + kChunkBytes;
     };
 
-    if (auto error = readOn(0, kChunkBytes))
-        return fail(std::move(*error));
-    if (chunk->records.size() == 0)
+    // The header: the first record.
+    while (!ended && (!bomChecked || splitter.firstCut() == 0)) {
+        if (!readMore())
+            return fail("cannot read the input");
+        if (tooLong(chunk->raw.size()))
+            return fail("line 1: a record longer than 64 MiB");
+    }
+    const std::size_t headerBytes =
+        splitter.firstCut() != 0 ? splitter.firstCut() : chunk->raw.size();
+    Records header;
+    CsvReader headerReader;
+    if (!headerReader.feed(chunk->raw.data(), headerBytes, header) || !headerReader.finish(header))
+        return fail("line 1: " + headerReader.error());
+    if (header.size() == 0)
         return fail("no header row");
-
     std::string error;
-    const std::optional<Layout> layout = layoutOf(chunk->records, error);
+    const std::optional<Layout> layout = layoutOf(header, error);
     if (!layout)
         return fail(error);
-    const std::string_view eol = reader.crlf() ? "\r\n" : "\n";
+    const std::string_view eol = headerReader.crlf() ? "\r\n" : "\n";
 
-    std::string heading = reader.byteOrderMark() ? "\xEF\xBB\xBF" : "";
-    const Records::Row& h = chunk->records.row(0);
+    std::string heading = bom ? std::string(kBom) : std::string();
+    const Records::Row& h = header.row(0);
     for (std::size_t i = 0; i < h.count; ++i) {
-        if (i > 0)
-            heading.push_back(',');
-        appendField(heading, chunk->records.field(h.first + i));
-    }
-    for (std::string_view name : kResultHeadings) {
+        appendField(heading, header.field(h.first + i));
         heading.push_back(',');
-        heading.append(name);
     }
+    for (std::size_t i = 0; i < kResultHeadings.size(); ++i)
+        heading.append(kResultHeadings[i]).append(i + 1 < kResultHeadings.size() ? "," : "");
     heading.append(eol);
     if (!out.write(heading))
         return fail("cannot write the output");
 
-    // The header's record leaves the chunk; the rows after it stay.
-    {
-        auto rest = std::make_unique<Chunk>();
-        for (std::size_t r = 1; r < chunk->records.size(); ++r)
-            rest->records.appendRow(chunk->records, r);
-        chunk = std::move(rest);
-    }
+    chunk->raw.erase(0, headerBytes);
+    chunkStart = headerBytes;
+    chunk->firstLine = splitter.linesBeforeFirstCut() + 1;
+    chunk->firstRow = 1;
 
     const Valuer valuer(*layout, options, eol);
     Writer writer(out, options, bytesRead);
-    long nextRow = 1;
-    std::optional<std::string> readError;
-
-    const auto take = [&] {
-        auto c = std::move(chunk);
-        c->firstRow = nextRow;
-        nextRow += static_cast<long>(c->records.size());
-        chunk = std::make_unique<Chunk>();
-        return c;
+    std::optional<Pipeline> pipeline;
+    if (options.jobs > 1)
+        pipeline.emplace(valuer, writer, pool, options.jobs);
+    // One job: read, value and write in turn on this thread.
+    const auto dispatch = [&](std::unique_ptr<Chunk> c) {
+        if (pipeline)
+            return pipeline->submit(std::move(c));
+        valuer.value(*c);
+        const bool ok = writer.write(*c);
+        pool.put(std::move(c));
+        return ok;
     };
 
-    bool writeFailed = false;
-    if (options.jobs <= 1) {
-        // One core: read, value and write in turn on this thread.
-        for (;;) {
-            readError = readOn(kChunkRows - 1, kChunkBytes);
-            if (readError || chunk->records.size() == 0)
+    std::optional<std::string> readError;
+    for (;;) {
+        while (!ended && !(chunk->raw.size() >= kChunkBytes && splitter.lastCut() > chunkStart)) {
+            if (!readMore()) {
+                readError = "cannot read the input";
                 break;
-            auto c = take();
-            valuer.value(*c);
-            if (!writer.write(*c)) {
-                writeFailed = true;
+            }
+            if (splitter.lastCut() <= chunkStart && tooLong(chunk->raw.size())) {
+                readError =
+                    "line " + std::to_string(chunk->firstLine) + ": a record longer than 64 MiB";
                 break;
             }
         }
-    } else {
-        Pipeline pipeline(valuer, writer, options.jobs);
-        for (;;) {
-            readError = readOn(kChunkRows - 1, kChunkBytes);
-            if (readError || chunk->records.size() == 0)
-                break;
-            if (!pipeline.submit(take()))
-                break;
+        if (readError)
+            break;
+        if (ended) {
+            if (!chunk->raw.empty())
+                dispatch(std::move(chunk));
+            break;
         }
-        writeFailed = !pipeline.finish();
+        const std::size_t cut = static_cast<std::size_t>(splitter.lastCut() - chunkStart);
+        auto next = pool.get();
+        next->raw.assign(chunk->raw, cut, std::string::npos);
+        next->firstLine = splitter.linesBeforeCut() + 1;
+        next->firstRow = splitter.recordsBeforeCut();
+        chunk->raw.resize(cut);
+        chunkStart = splitter.lastCut();
+        if (!dispatch(std::exchange(chunk, std::move(next))))
+            break;
     }
+    const bool written = pipeline ? pipeline->finish() : writer.error().empty();
 
     result.rows = writer.rows();
     result.failed = writer.failed();
-    if (writeFailed)
-        return fail("cannot write the output");
+    if (!written || !writer.error().empty())
+        return fail(writer.error().empty() ? "cannot write the output" : writer.error());
     if (readError)
         return fail(std::move(*readError));
-    if (reader.unclosedQuote()) {
-        if (options.diagnostic)
-            options.diagnostic(options.inputName + ":" +
-                               std::to_string(reader.unclosedQuoteLine()) +
-                               ": a quoted field is not closed; it runs to the end of the file");
-        ++result.failed;
-    }
     result.status =
         result.failed > 0 ? BatchResult::Status::SomeFailed : BatchResult::Status::Valued;
     return result;

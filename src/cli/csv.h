@@ -56,7 +56,8 @@ public:
     // closing quote cannot take all memory.
     static constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
 
-    CsvReader();
+    // `firstLine`: the line the input starts on (a chunk of a longer file starts further down).
+    explicit CsvReader(long firstLine = 1);
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -70,7 +71,6 @@ public:
     const std::string& error() const { return error_; }
     // The line the parse has reached.
     long line() const { return line_; }
-    bool byteOrderMark() const { return bom_ == Bom::Seen; }
     // The first record ended with a carriage return (CRLF lines).
     bool crlf() const { return crlf_; }
     // At finish(): a quoted field was still open, so the last record ran to the end of the file.
@@ -82,13 +82,18 @@ private:
     static void onField(void* data, std::size_t size, void* self);
     static void onRecordEnd(int c, void* self);
     void lineBreaks(const char* data, std::size_t size);
+    void resume(Records& into);
+    void pause();
     bool parse(const char* data, std::size_t size, Records& into);
 
     std::unique_ptr<Parser> parser_;
     Records* into_ = nullptr;
-    // The record being read, until its end.
-    std::string bytes_;
-    std::vector<std::uint32_t> ends_;
+    // The record being read: its fields so far, at the end of *into_ from recordStart_, or
+    // here between feeds.
+    std::size_t fields_ = 0;
+    std::size_t recordStart_ = 0;
+    std::string pendingBytes_;
+    std::vector<std::uint32_t> pendingEnds_;
     long line_ = 1;
     long recordLine_ = 1;
     long records_ = 0;
@@ -97,9 +102,34 @@ private:
     bool tooLong_ = false;
     bool unclosedQuote_ = false;
     long unclosedQuoteLine_ = 0;
-    enum class Bom { Pending, Seen, None } bom_ = Bom::Pending;
-    std::string bomPrefix_;
     std::string error_;
+};
+
+// Finds where records end, following libcsv's states as CsvReader configures it, so that a file
+// can be cut into chunks that each parse on their own: a cut falls right after a record's line
+// break (never between CR and LF), where the parser is back in its first state.
+class RecordSplitter {
+public:
+    void scan(const char* data, std::size_t size);
+    // Stream offsets: the end of the first record, and the latest place to cut; 0 while unknown.
+    std::uint64_t firstCut() const { return firstCut_; }
+    std::uint64_t lastCut() const { return cut_; }
+    // Records and line breaks before lastCut() (before firstCut() for the first).
+    long recordsBeforeCut() const { return cutRecords_; }
+    long linesBeforeCut() const { return cutLines_; }
+    long linesBeforeFirstCut() const { return firstCutLines_; }
+
+private:
+    enum class State { RowNotBegun, FieldNotBegun, Unquoted, Quoted, QuoteInQuoted };
+    void cutAt(std::uint64_t at);
+    State state_ = State::RowNotBegun;
+    std::uint64_t pos_ = 0;
+    long records_ = 0;
+    long lines_ = 0;
+    bool prevCr_ = false;
+    bool crEndedRecord_ = false;
+    std::uint64_t cut_ = 0, firstCut_ = 0;
+    long cutRecords_ = 0, cutLines_ = 0, firstCutLines_ = 0;
 };
 
 // Appends the field, quoted when it holds a comma, quote, CR or LF (quotes doubled), or begins

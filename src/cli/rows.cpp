@@ -13,7 +13,11 @@ std::optional<float> stored(double value) {
 }
 
 bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
+    for (char c : text) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
