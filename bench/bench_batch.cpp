@@ -4,6 +4,7 @@
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/rows.h"
+#include "support/splitcheck.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -33,30 +34,6 @@ const std::string& sample() {
     static const std::string csv = watchList(200000);
     return csv;
 }
-
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(const std::string& s) : s_(s) {}
-    long read(char* buf, std::size_t size) override {
-        const std::size_t n = std::min(size, s_.size() - pos_);
-        std::copy_n(s_.data() + pos_, n, buf);
-        pos_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    const std::string& s_;
-    std::size_t pos_ = 0;
-};
-
-class CountingSink : public ByteSink {
-public:
-    bool write(std::string_view bytes) override {
-        written += bytes.size();
-        return true;
-    }
-    std::size_t written = 0;
-};
 
 void BM_ReadCsv(benchmark::State& state) {
     const std::string& csv = sample();
@@ -95,8 +72,8 @@ void BM_Batch(benchmark::State& state) {
     options.jobs = static_cast<int>(state.range(0));
     long rows = 0;
     for (auto _ : state) {
-        MemorySource in(csv);
-        CountingSink out;
+        tellurin::testing::StringSource in(csv);
+        tellurin::testing::StringSink out;
         rows += runBatch(in, out, options).rows;
     }
     state.counters["rows/s"] =

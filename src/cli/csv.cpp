@@ -175,18 +175,22 @@ void RecordSplitter::scan(const char* data, std::size_t size) {
         const bool term = c == '\n' || c == '\r';
         if (c == '\n')
             ++lines_;
+        // A line break outside quotes ends the record, if one has begun (else a blank line).
+        const auto endOfLine = [&] {
+            if (state_ != State::RowNotBegun)
+                ++records_;
+            state_ = State::RowNotBegun;
+            if (c == '\n')
+                cutAt(pos_ + 1);
+            else
+                crEndedRecord_ = true;
+        };
         switch (state_) {
         case State::RowNotBegun:
         case State::FieldNotBegun:
         case State::Unquoted:
             if (term) {
-                if (state_ != State::RowNotBegun)
-                    ++records_;
-                state_ = State::RowNotBegun;
-                if (c == '\n')
-                    cutAt(pos_ + 1);
-                else
-                    crEndedRecord_ = true;
+                endOfLine();
             } else if (c == ',') {
                 state_ = State::FieldNotBegun;
             } else if (c == '"' && state_ != State::Unquoted) {
@@ -201,12 +205,7 @@ void RecordSplitter::scan(const char* data, std::size_t size) {
             break;
         case State::QuoteInQuoted:
             if (term) {
-                ++records_;
-                state_ = State::RowNotBegun;
-                if (c == '\n')
-                    cutAt(pos_ + 1);
-                else
-                    crEndedRecord_ = true;
+                endOfLine();
             } else if (c == ',') {
                 state_ = State::FieldNotBegun;
             } else {

@@ -13,31 +13,8 @@ using namespace tellurin::cli;
 
 namespace {
 
-class StringSource : public ByteSource {
-public:
-    explicit StringSource(std::string s, std::size_t block = 1 << 16)
-        : s_(std::move(s)), block_(block) {}
-    long read(char* buf, std::size_t size) override {
-        const std::size_t n = std::min({size, block_, s_.size() - pos_});
-        std::copy_n(s_.data() + pos_, n, buf);
-        pos_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    std::string s_;
-    std::size_t block_;
-    std::size_t pos_ = 0;
-};
-
-class StringSink : public ByteSink {
-public:
-    bool write(std::string_view bytes) override {
-        out.append(bytes);
-        return true;
-    }
-    std::string out;
-};
+using testing::StringSink;
+using testing::StringSource;
 
 struct Run {
     BatchResult result;

@@ -18,31 +18,6 @@ using namespace tellurin::fuzz;
 
 namespace {
 
-class Source : public cli::ByteSource {
-public:
-    Source(std::string_view s, std::size_t block) : s_(s), block_(block) {}
-    long read(char* buf, std::size_t size) override {
-        const std::size_t n = std::min({size, block_, s_.size() - pos_});
-        std::copy_n(s_.data() + pos_, n, buf);
-        pos_ += n;
-        return static_cast<long>(n);
-    }
-
-private:
-    std::string_view s_;
-    std::size_t block_;
-    std::size_t pos_ = 0;
-};
-
-class Sink : public cli::ByteSink {
-public:
-    bool write(std::string_view bytes) override {
-        out.append(bytes);
-        return true;
-    }
-    std::string out;
-};
-
 struct Run {
     cli::BatchResult result;
     std::string out;
@@ -51,8 +26,8 @@ struct Run {
 };
 
 Run batch(std::string_view input, int jobs, std::size_t block) {
-    Source in(input, block);
-    Sink out;
+    testing::StringSource in(input, block);
+    testing::StringSink out;
     Run run;
     cli::BatchOptions options;
     options.jobs = jobs;

@@ -1,15 +1,45 @@
 #pragma once
-// Checks that the record splitter's cuts leave chunks that parse, each on its own, into exactly
-// the records of the whole input, with the same line numbers and row counts. Qt-free: the fuzz
-// target uses it too.
+// Batches in memory, and a check that the record splitter's cuts leave chunks that parse, each
+// on its own, into exactly the records of the whole input, with the same line numbers and row
+// counts. Qt-free: the fuzz target and the benchmark use it too.
 
+#include "cli/batch.h"
 #include "cli/csv.h"
+
+#include <algorithm>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tellurin::testing {
+
+// Hands out at most `block` bytes a read, so records straddle reads.
+class StringSource : public cli::ByteSource {
+public:
+    explicit StringSource(std::string_view s, std::size_t block = std::size_t{1} << 16)
+        : s_(s), block_(block) {}
+    long read(char* buf, std::size_t size) override {
+        const std::size_t n = std::min({size, block_, s_.size() - pos_});
+        std::copy_n(s_.data() + pos_, n, buf);
+        pos_ += n;
+        return static_cast<long>(n);
+    }
+
+private:
+    std::string_view s_;
+    std::size_t block_;
+    std::size_t pos_ = 0;
+};
+
+class StringSink : public cli::ByteSink {
+public:
+    bool write(std::string_view bytes) override {
+        out.append(bytes);
+        return true;
+    }
+    std::string out;
+};
 
 struct ParsedRecord {
     std::vector<std::string> fields;
