@@ -3,7 +3,7 @@
 // are read in chunks, valued on worker threads and written in input order, so memory stays
 // the same whatever the file's length.
 
-#include "valuation/numbers.h"
+#include "valuation/engine.h" // NumberSettings
 
 #include <cstdint>
 #include <functional>
