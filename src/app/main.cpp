@@ -1,4 +1,5 @@
 #include "app/display.h"
+#include "cli/commands.h"
 #include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/locale.h"
@@ -34,6 +35,8 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (tellurin::cli::isCommandLine(argc, argv))
+        return tellurin::cli::runCommandLine(argc, argv);
     if (!tellurin::displayAvailable(argc, argv)) {
         std::fprintf(stderr,
                      "tellurin: no display found; start it under a virtual one: xvfb-run -a %s\n",

@@ -1,0 +1,91 @@
+#include "cli/rows.h"
+
+namespace tellurin::cli {
+
+namespace {
+
+// The one call of the engine's float conversion.
+std::optional<float> stored(double value) {
+    float out = 0;
+    if (!toFloat(value, out))
+        return std::nullopt;
+    return out;
+}
+
+bool blank(std::string_view text) {
+    for (char c : text) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
+    Valued v;
+    float* const figures[kFigures] = {&v.params.Earnings, &v.params.Dividends, &v.params.Growth,
+                                      &v.params.Term, &v.params.Yield};
+    double read[kFigures] = {};
+    for (int i = 0; i < kFigures; ++i) {
+        const std::string_view text = texts[static_cast<std::size_t>(i)];
+        if (blank(text))
+            continue;
+        const std::optional<double> number = strictNumber(text, ns);
+        if (!number) {
+            v.unreadable = i;
+            return v;
+        }
+        read[i] = *number;
+    }
+    // A figure that reads but has no float fails as the window's recalculation does.
+    for (int i = 0; i < kFigures; ++i) {
+        const std::optional<float> f = stored(read[i]);
+        if (!f) {
+            v.result.text = status::kIncorrect;
+            return v;
+        }
+        *figures[i] = *f;
+    }
+    const Evaluation e = Evaluate(v.params, ns);
+    v.result.text = e.Text;
+    v.result.failed = e.Failed;
+    if (!e.Failed)
+        v.result.value = v.params.TheoreticValue;
+    return v;
+}
+
+std::string notANumber(int figure, std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    std::string shown;
+    std::size_t i = 0;
+    for (; i < text.size() && shown.size() < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (i < text.size()) {
+        // Cut at a character's start, not inside a UTF-8 sequence.
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
+            shown.pop_back();
+        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0)
+            shown.pop_back();
+        shown += "...";
+    }
+    return std::string(kFigureNames[static_cast<std::size_t>(figure)]) + " '" + shown +
+           "' is not a number";
+}
+
+} // namespace tellurin::cli

@@ -1,0 +1,97 @@
+// Arbitrary bytes as a watch list (half the time behind a valid header, so rows are reached at
+// once). Checks: nothing crashes; the record splitter's chunks parse into the records of the
+// whole input; every input row comes out as one output row with the header's fields and the
+// three result columns, and every failed row is reported once; the output is the same on one
+// thread and on several.
+
+#include "cli/batch.h"
+#include "fuzz_support.h"
+#include "support/splitcheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace tellurin;
+using namespace tellurin::fuzz;
+
+namespace {
+
+struct Run {
+    cli::BatchResult result;
+    std::string out;
+    std::string diagnostics;
+    long reports = 0;
+};
+
+Run batch(std::string_view input, int jobs, std::size_t block) {
+    testing::StringSource in(input, block);
+    testing::StringSink out;
+    Run run;
+    cli::BatchOptions options;
+    options.jobs = jobs;
+    options.diagnostic = [&](std::string_view line) {
+        run.diagnostics.append(line).push_back('\n');
+        ++run.reports;
+    };
+    run.result = cli::runBatch(in, out, options);
+    run.out = std::move(out.out);
+    return run;
+}
+
+std::string_view withoutBom(std::string_view s) {
+    return s.starts_with("\xEF\xBB\xBF") ? s.substr(3) : s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 8192)
+        return -1;
+    std::string input;
+    if (data[0] & 1)
+        input = "name,earnings,dividends,growth,term,yield\n";
+    input.append(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string_view body = withoutBom(input);
+    const std::string shown = printable(input.substr(0, 200));
+
+    const std::string cuts = testing::checkCuts(body);
+    FUZZ_CHECK(cuts.empty(), cuts + " in [" + shown + "]");
+
+    const Run run = batch(input, 1, 1 + data[0] / 2);
+    if (run.result.status == cli::BatchResult::Status::Error) {
+        FUZZ_CHECK(run.out.empty(), "output written before an error: " + shown);
+        return 0;
+    }
+    const auto in = testing::parseAll(body, 1);
+    const auto out = testing::parseAll(withoutBom(run.out), 1);
+    FUZZ_CHECK(!in.empty() && in.size() == out.size(), std::to_string(in.size()) + " records in, " +
+                                                           std::to_string(out.size()) + " out: [" +
+                                                           shown + "]");
+    const std::size_t width = in[0].fields.size();
+    FUZZ_CHECK(out[0].fields.size() == width + 3, "header width: " + shown);
+    long failed = 0;
+    for (std::size_t r = 1; r < out.size(); ++r) {
+        const auto& f = out[r].fields;
+        FUZZ_CHECK(f.size() == width + 3, "row " + std::to_string(r) + " width: " + shown);
+        // Its own fields unchanged, as far as the header reaches.
+        for (std::size_t i = 0; i < width && i < in[r].fields.size(); ++i)
+            FUZZ_CHECK(f[i] == in[r].fields[i], "row " + std::to_string(r) + " changed: " + shown);
+        const std::string& flag = f[width + 2];
+        FUZZ_CHECK(flag == "true" || flag == "false", "failed column: " + shown);
+        FUZZ_CHECK((flag == "true") == f[width].empty(), "value and failed disagree: " + shown);
+        failed += flag == "true";
+    }
+    FUZZ_CHECK(run.result.rows == static_cast<long>(out.size()) - 1, "row count: " + shown);
+    // Each failed row reported once; an unclosed quote adds one report of its own.
+    FUZZ_CHECK(run.reports == run.result.failed &&
+                   (run.result.failed == failed || run.result.failed == failed + 1),
+               std::to_string(run.reports) + " reports, " + std::to_string(failed) +
+                   " failed rows: " + shown);
+
+    const Run threads = batch(input, 3, 5);
+    FUZZ_CHECK(threads.out == run.out && threads.diagnostics == run.diagnostics,
+               "threads change the output: " + shown);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Batches in memory, and a check that the record splitter's cuts leave chunks that parse, each
+// on its own, into exactly the records of the whole input, with the same line numbers and row
+// counts. Qt-free: the fuzz target and the benchmark use it too.
+
+#include "cli/batch.h"
+#include "cli/csv.h"
+
+#include <algorithm>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tellurin::testing {
+
+// Hands out at most `block` bytes a read, so records straddle reads.
+class StringSource : public cli::ByteSource {
+public:
+    explicit StringSource(std::string_view s, std::size_t block = std::size_t{1} << 16)
+        : s_(s), block_(block) {}
+    long read(char* buf, std::size_t size) override {
+        const std::size_t n = std::min({size, block_, s_.size() - pos_});
+        std::copy_n(s_.data() + pos_, n, buf);
+        pos_ += n;
+        return static_cast<long>(n);
+    }
+
+private:
+    std::string_view s_;
+    std::size_t block_;
+    std::size_t pos_ = 0;
+};
+
+class StringSink : public cli::ByteSink {
+public:
+    bool write(std::string_view bytes) override {
+        out.append(bytes);
+        return true;
+    }
+    std::string out;
+};
+
+struct ParsedRecord {
+    std::vector<std::string> fields;
+    long line;
+    bool operator==(const ParsedRecord&) const = default;
+};
+
+inline std::vector<ParsedRecord> parseAll(std::string_view bytes, long firstLine,
+                                          std::size_t block = 0) {
+    cli::CsvReader reader(firstLine);
+    cli::Records records;
+    if (block == 0)
+        block = bytes.size() + 1;
+    for (std::size_t at = 0; at < bytes.size(); at += block)
+        reader.feed(bytes.data() + at, std::min(block, bytes.size() - at), records);
+    reader.finish(records);
+    std::vector<ParsedRecord> out;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const auto& row = records.row(r);
+        ParsedRecord p{{}, row.line};
+        for (std::uint32_t i = 0; i < row.count; ++i)
+            p.fields.emplace_back(records.field(row.first + i));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// Empty when the cuts are sound, else what went wrong.
+inline std::string checkCuts(std::string_view bytes) {
+    const std::vector<ParsedRecord> whole = parseAll(bytes, 1);
+    if (parseAll(bytes, 1, 7) != whole)
+        return "feeding in blocks of 7 bytes changes the records";
+    // Byte by byte, so every cut the splitter finds is seen.
+    cli::RecordSplitter splitter;
+    struct Cut {
+        std::uint64_t at;
+        long records, lines;
+    };
+    std::vector<Cut> cuts{{0, 0, 0}};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        splitter.scan(bytes.data() + i, 1);
+        if (splitter.lastCut() != cuts.back().at)
+            cuts.push_back(
+                {splitter.lastCut(), splitter.recordsBeforeCut(), splitter.linesBeforeCut()});
+    }
+    cuts.push_back({bytes.size(), -1, -1});
+    std::vector<ParsedRecord> pieces;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        if (static_cast<long>(pieces.size()) != cuts[c].records && c > 0)
+            return "cut at byte " + std::to_string(cuts[c].at) + " counts " +
+                   std::to_string(cuts[c].records) + " records before it, not " +
+                   std::to_string(pieces.size());
+        const auto part =
+            parseAll(bytes.substr(cuts[c].at, cuts[c + 1].at - cuts[c].at), cuts[c].lines + 1);
+        pieces.insert(pieces.end(), part.begin(), part.end());
+    }
+    if (pieces != whole)
+        return "the chunks parse into other records than the whole input";
+    for (const Cut& c : cuts) {
+        if (c.records == 1 && splitter.firstCut() != c.at)
+            return "the first cut is not the end of the first record";
+        if (c.records == 1)
+            break;
+    }
+    return {};
+}
+
+} // namespace tellurin::testing
