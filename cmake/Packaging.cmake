@@ -64,7 +64,7 @@ else()
     # platform plugin ships in libqt6gui6).
     message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb lists its libraries")
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4)"
-        "libqt6core6 (>= 6.4), libxcb1, libfontconfig1, libstdc++6 (>= 12), libgcc-s1"
+        "libqt6core6 (>= 6.4), libxcb1, libfontconfig1, libcsv3, libstdc++6 (>= 12), libgcc-s1"
         "libc6 (>= 2.34)" ${_platform_plugins})
     list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
@@ -79,6 +79,13 @@ add_custom_command(OUTPUT ${_changelog}
                    DEPENDS ${_debian}/changelog VERBATIM)
 add_custom_target(tellurin_changelog ALL DEPENDS ${_changelog})
 install(FILES ${_debian}/copyright ${_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual page, compressed the same way.
+set(_manpage ${CMAKE_BINARY_DIR}/tellurin.1.gz)
+add_custom_command(OUTPUT ${_manpage}
+                   COMMAND ${TELLURIN_GZIP} -9nc ${CMAKE_SOURCE_DIR}/docs/tellurin.1 > ${_manpage}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/docs/tellurin.1 VERBATIM)
+add_custom_target(tellurin_manpage ALL DEPENDS ${_manpage})
+install(FILES ${_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(CPack)
 
