@@ -11,6 +11,8 @@ namespace {
 const char* option(int argc, char* argv[], const char* name) {
     for (int i = 1; i + 1 < argc; ++i) {
         const char* a = argv[i];
+        if (!a)
+            continue;
         if (a[0] == '-' && a[1] == '-')
             ++a;
         if (std::strcmp(a + 1, name) == 0 && a[0] == '-')

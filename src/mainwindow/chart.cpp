@@ -76,8 +76,6 @@ Chart::Chart(Morvaneform& form) : f_(form) {
     Label3 = axisTitle(f_.client, QStringLiteral(" Term (Years)"), twips::rect(layout::Label3));
 }
 
-Chart::~Chart() = default;
-
 void Chart::DrawChartAxes() {
     // Growth: a tick every cell row, a label every ten, each label 40 below the tick before it.
     PictureBox* growth = Picture2;

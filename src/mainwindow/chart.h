@@ -14,7 +14,6 @@ class Morvaneform;
 class Chart {
 public:
     explicit Chart(Morvaneform& form);
-    ~Chart();
 
     void DrawChartAxes();
 

@@ -16,8 +16,6 @@ DetailView::DetailView(Morvaneform& form) : f_(form) {
                      [this](const QPoint& pos) { contextMenu(pos); });
 }
 
-DetailView::~DetailView() = default;
-
 void DetailView::ShowDetail() {
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::First);

@@ -14,7 +14,6 @@ class Morvaneform;
 class DetailView {
 public:
     explicit DetailView(Morvaneform& form);
-    ~DetailView();
 
     void ShowDetail();
     // The whole table as tab-separated lines, exactly the texts shown.

@@ -189,9 +189,7 @@ void Toolbar::downAction() {
     Grid* g = f_.Thegrid;
     const double v = readCell(g->text().toStdString(), f_.numbers);
     // Earnings and growth may go below zero; the other figures stop at it.
-    if (g->row() == figure::Earnings || g->row() == figure::Growth)
-        writeNumber(v - 1);
-    else if (v >= 1)
+    if (g->row() == figure::Earnings || g->row() == figure::Growth || v >= 1)
         writeNumber(v - 1);
     else
         f_.services.beep();

@@ -20,7 +20,7 @@ NumberSettings userNumberSettings() {
 QString separatorTyped(const QKeyEvent& e, const NumberSettings& ns) {
     if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return {};
-    const QString decimal = QString::fromStdString(ns.decimal);
+    QString decimal = QString::fromStdString(ns.decimal);
     const bool separatorKey = e.key() == Qt::Key_Period || e.key() == Qt::Key_Comma;
     if (separatorKey && (e.modifiers() & Qt::KeypadModifier))
         return decimal;

@@ -536,7 +536,8 @@ SensitivityTable ComputeSensitivity(const ParameterSet& p, const NumberSettings&
             for (int column = 0; column < columns; ++column) {
                 const SensitivityAxis& yield = table.Yields[static_cast<std::size_t>(column)];
                 SensitivityCell& cell =
-                    table.Cells[static_cast<std::size_t>(row * columns + column)];
+                    table.Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                static_cast<std::size_t>(column)];
                 if (growth.Failed || yield.Failed) {
                     cell.Text = status::kIncorrect;
                     continue;

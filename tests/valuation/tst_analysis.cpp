@@ -54,7 +54,7 @@ Evaluation typedIn(ParameterSet p, bool yield, const std::string& text, const Nu
     if (!figure)
         return {status::kIncorrect, true};
     (yield ? p.Yield : p.Growth) = *figure;
-    const Evaluation e = Evaluate(p, ns);
+    Evaluation e = Evaluate(p, ns);
     value = p.TheoreticValue;
     return e;
 }
