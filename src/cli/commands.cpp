@@ -72,7 +72,9 @@ bool looksNegative(const QString& a) {
 }
 
 // Negative figures ("-3") are positional arguments, not options: they go after "--", in order.
-QStringList numbersAsPositional(const QStringList& args, const QStringList& valueOptions) {
+// An option that takes a value must have one here: the parser would take that "--" for it.
+std::optional<QStringList> numbersAsPositional(const QStringList& args,
+                                               const QStringList& valueOptions, QString& error) {
     QStringList options{args.first()};
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -86,8 +88,13 @@ QStringList numbersAsPositional(const QStringList& args, const QStringList& valu
             continue;
         }
         options << a;
-        if (valueOptions.contains(a) && i + 1 < args.size())
+        if (valueOptions.contains(a)) {
+            if (i + 1 == args.size()) {
+                error = QStringLiteral("Missing value after '%1'.").arg(a);
+                return std::nullopt;
+            }
             options << args[++i];
+        }
     }
     return options << QStringLiteral("--") << positional;
 }
@@ -185,7 +192,11 @@ int valueCommand(const QStringList& args) {
         const QString n = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         parser.addPositionalArgument(n, QStringLiteral("the %1 figure").arg(n));
     }
-    if (!parser.parse(numbersAsPositional(args, {"--price"})))
+    QString error;
+    const std::optional<QStringList> arranged = numbersAsPositional(args, {"--price"}, error);
+    if (!arranged)
+        return usageError("value", error);
+    if (!parser.parse(*arranged))
         return usageError("value", parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, helpText(parser, QStringLiteral("value")).toStdString());
@@ -326,7 +337,12 @@ int batchCommand(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("FILE.csv"),
                                  QStringLiteral("The watch list (- for standard input)."));
     const QStringList valueOptions{"-o", "--output", "-j", "--jobs"};
-    if (!parser.parse(numbersAsPositional(args, valueOptions)))
+    QString arrangeError;
+    const std::optional<QStringList> arranged =
+        numbersAsPositional(args, valueOptions, arrangeError);
+    if (!arranged)
+        return usageError("batch", arrangeError);
+    if (!parser.parse(*arranged))
         return usageError("batch", parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, helpText(parser, QStringLiteral("batch")).toStdString());

@@ -97,6 +97,8 @@ class Value(unittest.TestCase):
             (["batch"], b"batch takes one file"),
             (["batch", "/nonexistent/w.csv"], b"/nonexistent/w.csv: No such file"),
             (["batch", "-j", "0", "-"], b"--jobs wants a whole number"),
+            # The option's value cannot be the "--" that ends the options.
+            (["batch", "-", "-o"], b"Missing value after '-o'"),
         ]:
             with self.subTest(args=args):
                 r = run(*args)
