@@ -59,14 +59,16 @@ struct PriceResult {
 
 // The shortest decimal text that reads back as exactly this double (a float's value too, "."
 // as decimal point): a reader that takes it as a double has the figure itself.
+// Holds its characters, not a view of them, so that it copies safely.
 struct ExactText {
     char buf[32];
-    std::string_view view;
+    std::size_t size = 0;
+    std::string_view view() const { return {buf, size}; }
 };
 inline ExactText exactText(double value) {
     ExactText t;
     const auto r = std::to_chars(t.buf, t.buf + sizeof t.buf, value);
-    t.view = std::string_view(t.buf, static_cast<std::size_t>(r.ptr - t.buf));
+    t.size = static_cast<std::size_t>(r.ptr - t.buf);
     return t;
 }
 
@@ -86,7 +88,7 @@ inline constexpr std::array<std::string_view, 3> kResultHeadings{"value", "text"
 template <class Sink> void forEachResultCell(const RowResult& r, Sink&& sink) {
     if (r.value && !r.failed) {
         const ExactText v = exactText(*r.value);
-        sink(Cell{kResultHeadings[0], Cell::Kind::Number, v.view});
+        sink(Cell{kResultHeadings[0], Cell::Kind::Number, v.view()});
     } else {
         sink(Cell{kResultHeadings[0], Cell::Kind::Null, {}});
     }
@@ -94,47 +96,54 @@ template <class Sink> void forEachResultCell(const RowResult& r, Sink&& sink) {
     sink(Cell{kResultHeadings[2], Cell::Kind::Flag, r.failed ? "true" : "false"});
 }
 
-// The price's columns: for the margin of safety, the implied yield and the implied growth, the
-// analysis's text, its failed flag (JSON only) and its exact figure: the margin's fraction
-// (value - price) / value, and the yield and growth as the floats the grid would hold. A figure
-// is null where its text is a status, and the margin's also where the value is 0 or below. No
-// price (nullptr): every cell empty.
+// The price's columns, three for each part of the analysis: the analysis's text, its failed
+// flag (JSON only) and its exact figure: the margin's fraction (value - price) / value, the
+// implied yield and growth as the floats the grid would hold. A figure is null where its text
+// is a status, and the margin's also where the value is 0 or below. No price (nullptr): every
+// cell null.
+struct PricePart {
+    std::string_view text, failed, figure;
+};
+inline constexpr std::array<PricePart, 3> kPriceParts{{
+    {"margin", "margin_failed", "margin_fraction"},
+    {"implied_yield", "implied_yield_failed", "implied_yield_figure"},
+    {"implied_growth", "implied_growth_failed", "implied_growth_figure"},
+}};
+
 template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
-    const auto part = [&](std::string_view name, std::string_view failedName,
-                          std::string_view figureName, const std::string* text, bool failed,
-                          std::optional<ExactText> figure) {
+    const PriceAnalysis* a = p && p->problem.empty() ? &p->analysis : nullptr;
+    for (std::size_t i = 0; i < kPriceParts.size(); ++i) {
+        const PricePart& names = kPriceParts[i];
         if (!p) {
-            sink(Cell{name, Cell::Kind::Null, {}});
-            sink(Cell{failedName, Cell::Kind::Null, {}, false});
-            sink(Cell{figureName, Cell::Kind::Null, {}});
-            return;
+            sink(Cell{names.text, Cell::Kind::Null, {}});
+            sink(Cell{names.failed, Cell::Kind::Null, {}, false});
+            sink(Cell{names.figure, Cell::Kind::Null, {}});
+            continue;
         }
-        sink(Cell{name, Cell::Kind::Text, text ? std::string_view(*text) : p->problem});
-        sink(Cell{failedName, Cell::Kind::Flag, failed ? "true" : "false", false});
-        if (figure)
-            sink(Cell{figureName, Cell::Kind::Number, figure->view});
-        else
-            sink(Cell{figureName, Cell::Kind::Null, {}});
-    };
-    const bool analysed = p && p->problem.empty();
-    const PriceAnalysis* a = analysed ? &p->analysis : nullptr;
-    const auto figureOf = [&](const ImpliedFigure& f) {
-        return f.Failed ? std::nullopt : std::optional<ExactText>(exactText(f.Figure));
-    };
-    {
-        const bool failed = !a || a->MarginOfSafety.Failed;
-        std::optional<ExactText> fraction;
-        if (!failed && a->TheoreticValue > 0)
-            fraction = exactText(a->MarginOfSafety.Fraction);
-        part("margin", "margin_failed", "margin_fraction", a ? &a->MarginOfSafety.Text : nullptr,
-             failed, fraction);
+        std::string_view text = p->problem;
+        bool failed = true;
+        std::optional<double> figure;
+        if (a && i == 0) {
+            text = a->MarginOfSafety.Text;
+            failed = a->MarginOfSafety.Failed;
+            if (!failed && a->TheoreticValue > 0)
+                figure = a->MarginOfSafety.Fraction;
+        } else if (a) {
+            const ImpliedFigure& f = i == 1 ? a->ImpliedYield : a->ImpliedGrowth;
+            text = f.Text;
+            failed = f.Failed;
+            if (!failed)
+                figure = f.Figure;
+        }
+        sink(Cell{names.text, Cell::Kind::Text, text});
+        sink(Cell{names.failed, Cell::Kind::Flag, failed ? "true" : "false", false});
+        if (figure) {
+            const ExactText t = exactText(*figure);
+            sink(Cell{names.figure, Cell::Kind::Number, t.view()});
+        } else {
+            sink(Cell{names.figure, Cell::Kind::Null, {}});
+        }
     }
-    part("implied_yield", "implied_yield_failed", "implied_yield_figure",
-         a ? &a->ImpliedYield.Text : nullptr, !a || a->ImpliedYield.Failed,
-         a ? figureOf(a->ImpliedYield) : std::nullopt);
-    part("implied_growth", "implied_growth_failed", "implied_growth_figure",
-         a ? &a->ImpliedGrowth.Text : nullptr, !a || a->ImpliedGrowth.Failed,
-         a ? figureOf(a->ImpliedGrowth) : std::nullopt);
 }
 
 } // namespace tellurin::cli

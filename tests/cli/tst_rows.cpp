@@ -40,7 +40,7 @@ Run batch(const std::string& csv, int jobs = 1, std::size_t block = 1 << 16) {
 }
 
 std::string exact(double figure) {
-    return std::string(exactText(figure).view);
+    return std::string(exactText(figure).view());
 }
 
 } // namespace
