@@ -22,9 +22,9 @@ namespace tellurin::cli {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 // A chunk is cut at the first record end after this many bytes.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 struct Layout {
