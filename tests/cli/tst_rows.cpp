@@ -39,6 +39,17 @@ Run batch(const std::string& csv, int jobs = 1, std::size_t block = 1 << 16) {
     return run;
 }
 
+// The five texts through valueFigures, in the C locale.
+Valued valued(const QStringList& texts) {
+    std::array<std::string, kFigures> owned;
+    FigureTexts views;
+    for (std::size_t i = 0; i < kFigures; ++i) {
+        owned[i] = texts[static_cast<qsizetype>(i)].toStdString();
+        views[i] = owned[i];
+    }
+    return cli::valueFigures(views, kEnglish);
+}
+
 std::string exact(double figure) {
     return std::string(exactText(figure).view());
 }
@@ -89,13 +100,7 @@ void TestRows::valueFigures_data() {
 
 void TestRows::valueFigures() {
     QFETCH(QStringList, texts);
-    std::array<std::string, kFigures> owned;
-    FigureTexts views;
-    for (std::size_t i = 0; i < kFigures; ++i) {
-        owned[i] = texts[static_cast<qsizetype>(i)].toStdString();
-        views[i] = owned[i];
-    }
-    const Valued v = cli::valueFigures(views, kEnglish);
+    const Valued v = valued(texts);
     QTEST(QString::fromStdString(v.result.text), "text");
     QTEST(v.result.failed, "failed");
     QTEST(v.unreadable, "unreadable");
@@ -383,13 +388,7 @@ void TestRows::batchPrices() {
     QCOMPARE(row.size(), std::size_t{15});
 
     // The value is the same as without a price.
-    std::array<std::string, kFigures> owned;
-    FigureTexts views;
-    for (std::size_t i = 0; i < kFigures; ++i) {
-        owned[i] = figures[static_cast<qsizetype>(i)].toStdString();
-        views[i] = owned[i];
-    }
-    const Valued v = cli::valueFigures(views, kEnglish);
+    const Valued v = valued(figures);
     if (v.unreadable < 0) {
         QCOMPARE(row[6], v.result.value ? exact(*v.result.value) : std::string());
         QCOMPARE(row[7], v.result.text);
