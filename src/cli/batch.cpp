@@ -2,6 +2,8 @@
 
 #include "cli/csv.h"
 #include "cli/rows.h"
+#include "valuation/analysis.h"
+#include "valuation/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -20,14 +22,15 @@ namespace tellurin::cli {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 // A chunk is cut at the first record end after this many bytes.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 struct Layout {
     std::size_t width = 0;
     std::array<std::size_t, kFigures> column{};
+    std::optional<std::size_t> price;
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -47,23 +50,31 @@ std::optional<Layout> layoutOf(const Records& header, std::string& error) {
     const Records::Row& row = header.row(0);
     Layout layout;
     layout.width = row.count;
-    std::string missing;
-    for (std::size_t f = 0; f < kFigureNames.size(); ++f) {
-        std::optional<std::size_t> found;
+    // False when the header names the column twice.
+    const auto find = [&](std::string_view name, std::optional<std::size_t>& found) {
         for (std::size_t c = 0; c < row.count; ++c) {
-            if (!sameName(trimmed(header.field(row.first + c)), kFigureNames[f]))
+            if (!sameName(trimmed(header.field(row.first + c)), name))
                 continue;
             if (found) {
-                error = "the header names the column '" + std::string(kFigureNames[f]) + "' twice";
-                return std::nullopt;
+                error = "the header names the column '" + std::string(name) + "' twice";
+                return false;
             }
             found = c;
         }
+        return true;
+    };
+    std::string missing;
+    for (std::size_t f = 0; f < kFigureNames.size(); ++f) {
+        std::optional<std::size_t> found;
+        if (!find(kFigureNames[f], found))
+            return std::nullopt;
         if (!found)
             missing += (missing.empty() ? "'" : ", '") + std::string(kFigureNames[f]) + "'";
         else
             layout.column[f] = *found;
     }
+    if (!find(kPriceName, layout.price))
+        return std::nullopt;
     if (!missing.empty()) {
         error = "the header has no column " + missing;
         return std::nullopt;
@@ -81,6 +92,7 @@ struct Chunk {
     std::string out;
     std::vector<std::string> diagnostics;
     long failed = 0;
+    long unreadablePrices = 0;
     long unclosedQuoteLine = 0;
     std::string error;
 
@@ -90,6 +102,7 @@ struct Chunk {
         out.clear();
         diagnostics.clear();
         failed = 0;
+        unreadablePrices = 0;
         unclosedQuoteLine = 0;
         error.clear();
     }
@@ -134,7 +147,7 @@ public:
         }
         if (reader.unclosedQuote())
             c.unclosedQuoteLine = reader.unclosedQuoteLine();
-        c.out.reserve(c.raw.size() + c.records.size() * 40);
+        c.out.reserve(c.raw.size() + c.records.size() * (layout_.price ? 120 : 40));
         for (std::size_t r = 0; r < c.records.size(); ++r)
             valueRow(c, r);
     }
@@ -147,27 +160,56 @@ private:
         };
 
         RowResult result;
+        ParameterSet params;
         std::string problem = rowProblem(c.records, row);
         if (problem.empty()) {
             FigureTexts texts;
             for (std::size_t f = 0; f < kFigures; ++f)
                 texts[f] = fieldAt(layout_.column[f]);
             Valued v = valueFigures(texts, options_.numbers);
-            if (v.unreadable >= 0)
+            if (v.unreadable >= 0) {
                 problem = notANumber(v.unreadable, texts[static_cast<std::size_t>(v.unreadable)]);
-            else
+            } else {
                 result = std::move(v.result);
+                params = v.params;
+            }
         }
         const bool readable = problem.empty();
         if (!readable) {
             result.text = rowName(c, r) + problem;
             result.failed = true;
         }
-        if (result.failed) {
-            ++c.failed;
-            // A status text stays the window's own in the output; the report names the row.
-            c.diagnostics.push_back(options_.inputName + ":" + std::to_string(row.line) + ": " +
-                                    (readable ? rowName(c, r) : std::string()) + result.text);
+
+        // A price is analysed only on figures that were read; one that is no number is
+        // reported wherever it stands. It leaves the value as it is.
+        std::optional<PriceResult> price;
+        std::string priceProblem;
+        if (layout_.price) {
+            const std::string_view text = fieldAt(*layout_.price);
+            if (!isBlank(text)) {
+                const std::optional<double> number = strictNumber(text, options_.numbers);
+                if (!number) {
+                    priceProblem = notANumber(kPriceName, text);
+                    price.emplace().problem = rowName(c, r) + priceProblem;
+                    ++c.unreadablePrices;
+                } else if (readable) {
+                    price.emplace().analysis = AnalysePrice(params, *number, options_.numbers);
+                }
+            }
+        }
+
+        if (result.failed || !priceProblem.empty()) {
+            c.failed += result.failed;
+            // A status text stays the window's own in the output; the report names the row,
+            // once, with all that is wrong with it.
+            std::string report = options_.inputName + ":" + std::to_string(row.line) + ": ";
+            if (result.failed)
+                report += (readable ? rowName(c, r) : std::string()) + result.text;
+            else
+                report += rowName(c, r);
+            if (!priceProblem.empty())
+                report += (result.failed ? "; " : "") + priceProblem;
+            c.diagnostics.push_back(std::move(report));
         }
 
         for (std::size_t i = 0; i < layout_.width; ++i) {
@@ -175,12 +217,17 @@ private:
             c.out.push_back(',');
         }
         bool first = true;
-        forEachResultCell(result, [&](const Cell& cell) {
+        const auto write = [&](const Cell& cell) {
+            if (!cell.inTable)
+                return;
             if (!first)
                 c.out.push_back(',');
             first = false;
             appendField(c.out, cell.text);
-        });
+        };
+        forEachResultCell(result, write);
+        if (layout_.price)
+            forEachPriceCell(price ? &*price : nullptr, write);
         c.out.append(eol_);
     }
 
@@ -229,6 +276,7 @@ public:
             report(d);
         rows_ += static_cast<long>(c.records.size());
         failed_ += c.failed;
+        unreadablePrices_ += c.unreadablePrices;
         if (c.unclosedQuoteLine > 0) {
             report(options_.inputName + ":" + std::to_string(c.unclosedQuoteLine) +
                    ": a quoted field is not closed; it runs to the end of the file");
@@ -244,6 +292,7 @@ public:
     }
     long rows() const { return rows_; }
     long failed() const { return failed_; }
+    long unreadablePrices() const { return unreadablePrices_; }
     const std::string& error() const { return error_; }
 
 private:
@@ -257,6 +306,7 @@ private:
     const std::atomic<std::uint64_t>& read_;
     long rows_ = 0;
     long failed_ = 0;
+    long unreadablePrices_ = 0;
     std::string error_;
 };
 
@@ -440,6 +490,12 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
     }
     for (std::size_t i = 0; i < kResultHeadings.size(); ++i)
         heading.append(kResultHeadings[i]).append(i + 1 < kResultHeadings.size() ? "," : "");
+    if (layout->price) {
+        forEachPriceCell(nullptr, [&](const Cell& cell) {
+            if (cell.inTable)
+                heading.append(",").append(cell.name);
+        });
+    }
     heading.append(eol);
     if (!out.write(heading))
         return fail("cannot write the output");
@@ -498,12 +554,14 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
 
     result.rows = writer.rows();
     result.failed = writer.failed();
+    result.unreadablePrices = writer.unreadablePrices();
     if (!written || !writer.error().empty())
         return fail(writer.error().empty() ? "cannot write the output" : writer.error());
     if (readError)
         return fail(std::move(*readError));
-    result.status =
-        result.failed > 0 ? BatchResult::Status::SomeFailed : BatchResult::Status::Valued;
+    result.status = result.failed > 0 || result.unreadablePrices > 0
+                        ? BatchResult::Status::SomeFailed
+                        : BatchResult::Status::Valued;
     return result;
 }
 

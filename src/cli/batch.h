@@ -1,7 +1,8 @@
 #pragma once
-// Values a watch list: a CSV file whose header names the five figures' columns. Streams: rows
-// are read in chunks, valued on worker threads and written in input order, so memory stays
-// the same whatever the file's length.
+// Values a watch list: a CSV file whose header names the five figures' columns, and optionally
+// a price column, which adds the market-price analysis. Streams: rows are read in chunks, valued
+// on worker threads and written in input order, so memory stays the same whatever the file's
+// length.
 
 #include "valuation/engine.h" // NumberSettings
 
@@ -37,10 +38,12 @@ struct BatchOptions {
 };
 
 struct BatchResult {
+    // SomeFailed: a row gave no value, or its price is no number (its value stands).
     enum class Status { Valued, SomeFailed, Error };
     Status status = Status::Valued;
     long rows = 0;
     long failed = 0;
+    long unreadablePrices = 0;
     // For Error: what stopped the batch (a missing column, a read or write failure).
     std::string error;
 };

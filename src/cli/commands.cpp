@@ -3,7 +3,9 @@
 #include "cli/batch.h"
 #include "cli/files.h"
 #include "cli/rows.h"
+#include "valuation/analysis.h"
 #include "valuation/detail.h"
+#include "valuation/numbers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,7 +33,8 @@ const char* const kGeneralHelp =
     "\n"
     "Commands:\n"
     "  value E D G T Y     print the theoretic value of the five figures: earnings and\n"
-    "                      dividends per share, growth (%), term (years), target yield (%)\n"
+    "                      dividends per share, growth (%), term (years), target yield (%);\n"
+    "                      --price P adds what a market price implies\n"
     "  batch FILE.csv      value every row of a CSV watch list\n"
     "\n"
     "Options:\n"
@@ -69,7 +72,9 @@ bool looksNegative(const QString& a) {
 }
 
 // Negative figures ("-3") are positional arguments, not options: they go after "--", in order.
-QStringList numbersAsPositional(const QStringList& args, const QStringList& valueOptions) {
+// An option that takes a value must have one here: the parser would take that "--" for it.
+std::optional<QStringList> numbersAsPositional(const QStringList& args,
+                                               const QStringList& valueOptions, QString& error) {
     QStringList options{args.first()};
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -83,8 +88,13 @@ QStringList numbersAsPositional(const QStringList& args, const QStringList& valu
             continue;
         }
         options << a;
-        if (valueOptions.contains(a) && i + 1 < args.size())
+        if (valueOptions.contains(a)) {
+            if (i + 1 == args.size()) {
+                error = QStringLiteral("Missing value after '%1'.").arg(a);
+                return std::nullopt;
+            }
             options << args[++i];
+        }
     }
     return options << QStringLiteral("--") << positional;
 }
@@ -116,9 +126,10 @@ std::string jsonString(std::string_view s) {
     return out + "\"";
 }
 
-std::string jsonObject(const RowResult& r, const std::optional<DetailTable>* detail) {
+std::string jsonObject(const RowResult& r, const PriceResult* price,
+                       const std::optional<DetailTable>* detail) {
     std::string out = "{";
-    forEachResultCell(r, [&](const Cell& cell) {
+    const auto member = [&](const Cell& cell) {
         if (out.size() > 1)
             out += ",";
         out += jsonString(cell.name) + ":";
@@ -134,7 +145,10 @@ std::string jsonObject(const RowResult& r, const std::optional<DetailTable>* det
             out += "null";
             break;
         }
-    });
+    };
+    forEachResultCell(r, member);
+    if (price)
+        forEachPriceCell(price, member);
     if (detail) {
         out += ",\"detail\":";
         if (!*detail) {
@@ -164,16 +178,25 @@ int valueCommand(const QStringList& args) {
                                                    "tab-separated."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("Print one JSON object: text, failed, value "
-                                                 "(and detail)."));
+                                                 "(and the price's and detail's figures)."));
     const QCommandLineOption locale(QStringLiteral("locale"),
                                     QStringLiteral("Read and write numbers in the user's number "
                                                    "settings instead of the C locale."));
-    parser.addOptions({help, detail, json, locale});
+    const QCommandLineOption price(QStringLiteral("price"),
+                                   QStringLiteral("Also print what the market price P implies: "
+                                                  "the margin of safety, implied yield and "
+                                                  "implied growth."),
+                                   QStringLiteral("P"));
+    parser.addOptions({help, detail, json, locale, price});
     for (std::string_view name : kFigureNames) {
         const QString n = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         parser.addPositionalArgument(n, QStringLiteral("the %1 figure").arg(n));
     }
-    if (!parser.parse(numbersAsPositional(args, {})))
+    QString error;
+    const std::optional<QStringList> arranged = numbersAsPositional(args, {"--price"}, error);
+    if (!arranged)
+        return usageError("value", error);
+    if (!parser.parse(*arranged))
         return usageError("value", parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, helpText(parser, QStringLiteral("value")).toStdString());
@@ -198,15 +221,33 @@ int valueCommand(const QStringList& args) {
         print(stderr, "tellurin: " + notANumber(v.unreadable, views[bad]) + "\n");
         return kUsage;
     }
+    // Unlike a figure, an empty price is no number: asking for an analysis needs a price.
+    std::optional<PriceResult> analysis;
+    if (parser.isSet(price)) {
+        const std::string text = parser.value(price).toStdString();
+        const std::optional<double> number = isBlank(text) ? std::nullopt : strictNumber(text, ns);
+        if (!number) {
+            print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
+            return kUsage;
+        }
+        analysis.emplace().analysis = AnalysePrice(v.params, *number, ns);
+    }
 
     std::optional<DetailTable> table;
     if (parser.isSet(detail) && !v.result.failed)
         table = ComputeDetail(v.params, ns);
     const bool detailMissing = parser.isSet(detail) && !table;
     if (parser.isSet(json)) {
-        print(stdout, jsonObject(v.result, parser.isSet(detail) ? &table : nullptr));
+        print(stdout, jsonObject(v.result, analysis ? &*analysis : nullptr,
+                                 parser.isSet(detail) ? &table : nullptr));
     } else {
         print(stdout, v.result.text + "\n");
+        if (analysis) {
+            const PriceAnalysis& a = analysis->analysis;
+            print(stdout, "Margin of safety: " + a.MarginOfSafety.Text + "\n");
+            print(stdout, "Implied yield: " + a.ImpliedYield.Text + "\n");
+            print(stdout, "Implied growth: " + a.ImpliedGrowth.Text + "\n");
+        }
         if (table) {
             for (const DetailRow& row : table->rows) {
                 std::string line;
@@ -276,7 +317,9 @@ int batchCommand(const QStringList& args) {
     parser.setApplicationDescription(QStringLiteral(
         "Values every row of a CSV watch list. Its header names the columns earnings,\n"
         "dividends, growth, term and yield, in any order and case; other columns are kept.\n"
-        "Each row is written with its own fields, then value, text and failed."));
+        "Each row is written with its own fields, then value, text and failed. With a price\n"
+        "column, also margin, margin_fraction, implied_yield, implied_yield_figure,\n"
+        "implied_growth and implied_growth_figure."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -294,7 +337,12 @@ int batchCommand(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("FILE.csv"),
                                  QStringLiteral("The watch list (- for standard input)."));
     const QStringList valueOptions{"-o", "--output", "-j", "--jobs"};
-    if (!parser.parse(numbersAsPositional(args, valueOptions)))
+    QString arrangeError;
+    const std::optional<QStringList> arranged =
+        numbersAsPositional(args, valueOptions, arrangeError);
+    if (!arranged)
+        return usageError("batch", arrangeError);
+    if (!parser.parse(*arranged))
         return usageError("batch", parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, helpText(parser, QStringLiteral("batch")).toStdString());

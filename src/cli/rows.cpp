@@ -12,15 +12,15 @@ std::optional<float> stored(double value) {
     return out;
 }
 
-bool blank(std::string_view text) {
+} // namespace
+
+bool isBlank(std::string_view text) {
     for (char c : text) {
         if (c != ' ' && c != '\t')
             return false;
     }
     return true;
 }
-
-} // namespace
 
 Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
     Valued v;
@@ -29,7 +29,7 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
     double read[kFigures] = {};
     for (int i = 0; i < kFigures; ++i) {
         const std::string_view text = texts[static_cast<std::size_t>(i)];
-        if (blank(text))
+        if (isBlank(text))
             continue;
         const std::optional<double> number = strictNumber(text, ns);
         if (!number) {
@@ -55,7 +55,7 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
     return v;
 }
 
-std::string notANumber(int figure, std::string_view text) {
+std::string notANumber(std::string_view name, std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string shown;
     std::size_t i = 0;
@@ -84,8 +84,7 @@ std::string notANumber(int figure, std::string_view text) {
             shown.pop_back();
         shown += "...";
     }
-    return std::string(kFigureNames[static_cast<std::size_t>(figure)]) + " '" + shown +
-           "' is not a number";
+    return std::string(name) + " '" + shown + "' is not a number";
 }
 
 } // namespace tellurin::cli

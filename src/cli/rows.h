@@ -2,6 +2,7 @@
 // One row of figures valued the way the window values its grid: each text read strictly, held
 // as the float the window would store, then evaluated. Shared by `value` and `batch`.
 
+#include "valuation/analysis.h"
 #include "valuation/engine.h"
 
 #include <array>
@@ -16,6 +17,8 @@ inline constexpr int kFigures = 5;
 // In the order of the parameter grid's rows; also the batch file's column names.
 inline constexpr std::array<std::string_view, kFigures> kFigureNames{"earnings", "dividends",
                                                                      "growth", "term", "yield"};
+// The optional market price: `value --price`, and a batch file's column.
+inline constexpr std::string_view kPriceName = "price";
 
 using FigureTexts = std::array<std::string_view, kFigures>;
 
@@ -34,21 +37,38 @@ struct Valued {
     int unreadable = -1;
 };
 
+// Blanks and tabs only, or nothing.
+bool isBlank(std::string_view text);
+
 // An empty or blank text is 0, as an empty grid cell is; anything else must read strictly.
 Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns);
 
 // "growth 'abc' is not a number", the text shortened and its control characters escaped.
-std::string notANumber(int figure, std::string_view text);
+std::string notANumber(std::string_view name, std::string_view text);
+inline std::string notANumber(int figure, std::string_view text) {
+    return notANumber(kFigureNames[static_cast<std::size_t>(figure)], text);
+}
 
-// The shortest decimal text that reads back as exactly this float, "." as decimal point.
+// What a price gives a row: the analysis of its figures, or why there is none. A price is read
+// as strictly as a figure; it stays a double, as the analysis takes it.
+struct PriceResult {
+    // Not empty when the price is no number: the text of every price column then.
+    std::string problem;
+    PriceAnalysis analysis;
+};
+
+// The shortest decimal text that reads back as exactly this double (a float's value too, "."
+// as decimal point): a reader that takes it as a double has the figure itself.
+// Holds its characters, not a view of them, so that it copies safely.
 struct ExactText {
     char buf[32];
-    std::string_view view;
+    std::size_t size = 0;
+    std::string_view view() const { return {buf, size}; }
 };
-inline ExactText exactText(float value) {
+inline ExactText exactText(double value) {
     ExactText t;
-    const auto r = std::to_chars(t.buf, t.buf + sizeof t.buf, static_cast<double>(value));
-    t.view = std::string_view(t.buf, static_cast<std::size_t>(r.ptr - t.buf));
+    const auto r = std::to_chars(t.buf, t.buf + sizeof t.buf, value);
+    t.size = static_cast<std::size_t>(r.ptr - t.buf);
     return t;
 }
 
@@ -59,18 +79,71 @@ struct Cell {
     std::string_view name;
     Kind kind;
     std::string_view text; // Number: an exact decimal; Flag: "true" or "false"
+    // False for JSON's failed flags of the price figures: in a table the empty figure beside a
+    // status says as much, and the batch stays narrow.
+    bool inTable = true;
 };
 inline constexpr std::array<std::string_view, 3> kResultHeadings{"value", "text", "failed"};
 
 template <class Sink> void forEachResultCell(const RowResult& r, Sink&& sink) {
     if (r.value && !r.failed) {
         const ExactText v = exactText(*r.value);
-        sink(Cell{kResultHeadings[0], Cell::Kind::Number, v.view});
+        sink(Cell{kResultHeadings[0], Cell::Kind::Number, v.view()});
     } else {
         sink(Cell{kResultHeadings[0], Cell::Kind::Null, {}});
     }
     sink(Cell{kResultHeadings[1], Cell::Kind::Text, r.text});
     sink(Cell{kResultHeadings[2], Cell::Kind::Flag, r.failed ? "true" : "false"});
+}
+
+// The price's columns, three for each part of the analysis: the analysis's text, its failed
+// flag (JSON only) and its exact figure: the margin's fraction (value - price) / value, the
+// implied yield and growth as the floats the grid would hold. A figure is null where its text
+// is a status, and the margin's also where the value is 0 or below. No price (nullptr): every
+// cell null.
+struct PricePart {
+    std::string_view text, failed, figure;
+};
+inline constexpr std::array<PricePart, 3> kPriceParts{{
+    {"margin", "margin_failed", "margin_fraction"},
+    {"implied_yield", "implied_yield_failed", "implied_yield_figure"},
+    {"implied_growth", "implied_growth_failed", "implied_growth_figure"},
+}};
+
+template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
+    const PriceAnalysis* a = p && p->problem.empty() ? &p->analysis : nullptr;
+    for (std::size_t i = 0; i < kPriceParts.size(); ++i) {
+        const PricePart& names = kPriceParts[i];
+        if (!p) {
+            sink(Cell{names.text, Cell::Kind::Null, {}});
+            sink(Cell{names.failed, Cell::Kind::Null, {}, false});
+            sink(Cell{names.figure, Cell::Kind::Null, {}});
+            continue;
+        }
+        std::string_view text = p->problem;
+        bool failed = true;
+        std::optional<double> figure;
+        if (a && i == 0) {
+            text = a->MarginOfSafety.Text;
+            failed = a->MarginOfSafety.Failed;
+            if (!failed && a->TheoreticValue > 0)
+                figure = a->MarginOfSafety.Fraction;
+        } else if (a) {
+            const ImpliedFigure& f = i == 1 ? a->ImpliedYield : a->ImpliedGrowth;
+            text = f.Text;
+            failed = f.Failed;
+            if (!failed)
+                figure = f.Figure;
+        }
+        sink(Cell{names.text, Cell::Kind::Text, text});
+        sink(Cell{names.failed, Cell::Kind::Flag, failed ? "true" : "false", false});
+        if (figure) {
+            const ExactText t = exactText(*figure);
+            sink(Cell{names.figure, Cell::Kind::Number, t.view()});
+        } else {
+            sink(Cell{names.figure, Cell::Kind::Null, {}});
+        }
+    }
 }
 
 } // namespace tellurin::cli

@@ -87,16 +87,90 @@ class Value(unittest.TestCase):
         self.assertEqual((r.returncode, json.loads(r.stdout)["detail"]), (2, None))
         self.assertIn(b"no year-by-year table", r.stderr)
 
+    def test_price(self):
+        r = run("value", "2", "1", "10", "5", "8", "--price", "25")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # The worked example's margin as tests/valuation/tst_analysis.cpp has it for price 25.
+        lines = r.stdout.decode().splitlines()
+        self.assertEqual(lines[:2], ["33", "Margin of safety: 23.52%"])
+        self.assertEqual([line.split(": ")[0] for line in lines[2:]],
+                         ["Implied yield", "Implied growth"])
+
+        obj = json.loads(run("value", "--json", "--price", "25", "2", "1", "10", "5", "8").stdout)
+        self.assertEqual([obj["margin"], obj["implied_yield"], obj["implied_growth"]],
+                         [line.split(": ")[1] for line in lines[1:]])
+        self.assertEqual([obj["margin_failed"], obj["implied_yield_failed"],
+                          obj["implied_growth_failed"]], [False, False, False])
+        # The margin's fraction is (value - price) / value on the stored value, in doubles.
+        self.assertEqual(obj["margin_fraction"], (obj["value"] - 25) / obj["value"])
+        import struct
+        for name, at in (("implied_yield_figure", 4), ("implied_growth_figure", 2)):
+            with self.subTest(figure=name):
+                figure = obj[name]
+                self.assertEqual(struct.unpack("f", struct.pack("f", figure))[0], figure)
+                self.assertEqual(obj[name.replace("_figure", "")], f"{figure:.2f}%")
+                # The figure in its place gives the price, to half a cent.
+                figures = ["2", "1", "10", "5", "8"]
+                figures[at] = repr(figure)
+                value = json.loads(run("value", "--json", *figures).stdout)["value"]
+                self.assertLessEqual(abs(value - 25), 0.005)
+
+    def test_price_statuses_and_settings(self):
+        for args, texts, status in [
+            # A negative price is the option's value, not an option.
+            (["2", "1", "10", "5", "8", "--price", "-5"], ["Price must be above 0"] * 3, 0),
+            (["2", "1", "10", "5", "8", "--price", "0"], ["Price must be above 0"] * 3, 0),
+            (["2", "1", "10", "5", "8", "--price=40"], ["no margin", None, None], 0),
+            (["2", "1", "10", "0", "8", "--price", "25"], ["Term missing"] * 3, 2),
+        ]:
+            with self.subTest(args=args):
+                r = run("value", *args)
+                self.assertEqual(r.returncode, status, r.stderr)
+                got = [line.split(": ", 1)[1] for line in r.stdout.decode().splitlines()[1:]]
+                self.assertEqual(len(got), 3)
+                for text, want in zip(got, texts):
+                    if want is not None:
+                        self.assertEqual(text, want)
+        obj = json.loads(run("value", "--json", "2", "1", "10", "0", "8", "--price", "25").stdout)
+        self.assertEqual((obj["margin_failed"], obj["margin_fraction"],
+                          obj["implied_yield_figure"], obj["implied_growth_figure"]),
+                         (True, None, None, None))
+        # The user's separators, for the price as for the figures and the texts.
+        r = run("value", "--locale", "2", "1", "10", "5", "8", "--price", "25,5", env=GERMAN)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        german = r.stdout.decode().splitlines()
+        r = run("value", "2", "1", "10", "5", "8", "--price", "25.5")
+        self.assertEqual(german, [line.replace(".", ",") for line in r.stdout.decode().splitlines()])
+        self.assertNotEqual(german[1:], [line for line in r.stdout.decode().splitlines()[1:]])
+        # With the table, the price's lines come before it.
+        r = run("value", "--detail", "--price", "25", "2", "1", "10", "5", "8")
+        lines = r.stdout.decode().splitlines()
+        self.assertTrue(lines[1].startswith("Margin of safety: "))
+        self.assertEqual(lines[4].split("\t")[0], "Year")
+        obj = json.loads(run("value", "--detail", "--json", "--price", "25",
+                             "2", "1", "10", "5", "8").stdout)
+        self.assertEqual((obj["margin"], obj["detail"][0][0]), ("23.52%", "Year"))
+
     def test_usage_errors(self):
         for args, message in [
             (["value", "2", "1", "10", "5"], b"value takes five figures"),
             (["value", "2", "1", "abc", "5", "8"], b"tellurin: growth 'abc' is not a number\n"),
             (["value", "2", "1", "10", "5", "8", "9"], b"value takes five figures"),
             (["value", "--frobnicate", "2", "1", "10", "5", "8"], b"Unknown option"),
+            (["value", "2", "1", "10", "5", "8", "--price", "abc"],
+             b"tellurin: price 'abc' is not a number\n"),
+            (["value", "2", "1", "10", "5", "8", "--price", "25%"],
+             b"tellurin: price '25%' is not a number\n"),
+            # Asking for the analysis takes a price: an empty one is no number.
+            (["value", "2", "1", "10", "5", "8", "--price", ""],
+             b"tellurin: price '' is not a number\n"),
+            (["value", "2", "1", "10", "5", "8", "--price"], b"Missing value after '--price'"),
             (["valu"], b"unknown command 'valu'"),
             (["batch"], b"batch takes one file"),
             (["batch", "/nonexistent/w.csv"], b"/nonexistent/w.csv: No such file"),
             (["batch", "-j", "0", "-"], b"--jobs wants a whole number"),
+            # The option's value cannot be the "--" that ends the options.
+            (["batch", "-", "-o"], b"Missing value after '-o'"),
         ]:
             with self.subTest(args=args):
                 r = run(*args)
@@ -152,6 +226,49 @@ class Batch(unittest.TestCase):
             "Broken,2,1,abc,5,8,typo,,row 3: growth 'abc' is not a number,true\r\n"
             "Later,2,1,10,,8,no term,,Term missing,true\r\n"
             "Last,-1,0,5,3,8,,-11.487000465393066,-11.49 (No dividends),false\r\n"))
+
+    def test_watch_list_with_prices(self):
+        src = self.write("priced.csv", (
+            "name,earnings,dividends,growth,term,yield,Price\n"
+            "Acme,2,1,10,5,8,25\n"
+            "Bad price,2,1,10,5,8,abc\n"
+            "No price,2,1,10,5,8,\n"
+            "Term missing,2,1,10,,8,25\n"
+            "Short,2,1,10,5,8\n").encode())
+        r = run("batch", src)
+        # A price that is no number leaves the value standing but makes the exit status tell.
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr.decode().splitlines(), [
+            f"tellurin: {src}:3: row 2: price 'abc' is not a number",
+            f"tellurin: {src}:5: row 4: Term missing",
+        ])
+        import csv
+        import io
+        out = list(csv.reader(io.StringIO(r.stdout.decode(), newline="")))
+        self.assertEqual(out[0][7:], ["value", "text", "failed", "margin", "margin_fraction",
+                                      "implied_yield", "implied_yield_figure", "implied_growth",
+                                      "implied_growth_figure"])
+        bad = "row 2: price 'abc' is not a number"
+        self.assertEqual(out[2][8:], ["33", "false", bad, "", bad, "", bad, ""])
+        self.assertEqual(out[3][8:], ["33", "false"] + [""] * 6)
+        self.assertEqual(out[5][8:], ["33", "false"] + [""] * 6)
+        # The rows that have a price show what `value --price` shows for the same figures.
+        for row in (out[1], out[4]):
+            with self.subTest(row=row[0]):
+                obj = json.loads(run("value", "--json", "--price", row[6], "--",
+                                     *row[1:6]).stdout)
+                cells = ["" if v is None else v if isinstance(v, str) else repr(v) for v in
+                         (obj["margin"], obj["margin_fraction"], obj["implied_yield"],
+                          obj["implied_yield_figure"], obj["implied_growth"],
+                          obj["implied_growth_figure"])]
+                self.assertEqual(row[10:], cells)
+        # Every row is still one output row; without the price column the output is as before.
+        self.assertEqual(len(out), 6)
+        plain = self.write("plain.csv", b"name,earnings,dividends,growth,term,yield\n"
+                                        b"Acme,2,1,10,5,8\n")
+        self.assertEqual(run("batch", plain).stdout,
+                         b"name,earnings,dividends,growth,term,yield,value,text,failed\n"
+                         b"Acme,2,1,10,5,8,32.686885833740234,33,false\n")
 
     def test_texts_agree_with_value(self):
         rows = [(n, figures, text, failed) for n, s, figures, text, failed in cases()

@@ -1,10 +1,12 @@
 // The command line's row logic: figures read and valued as the window does, the reasons a row
-// gives no value, CSV fields in and out, and whole batches in memory.
+// gives no value, the market-price analysis of a row, CSV fields in and out, and whole batches
+// in memory.
 
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/rows.h"
 #include "support/splitcheck.h"
+#include "valuation/analysis.h"
 
 #include <QTest>
 
@@ -37,6 +39,21 @@ Run batch(const std::string& csv, int jobs = 1, std::size_t block = 1 << 16) {
     return run;
 }
 
+// The five texts through valueFigures, in the C locale.
+Valued valued(const QStringList& texts) {
+    std::array<std::string, kFigures> owned;
+    FigureTexts views;
+    for (std::size_t i = 0; i < kFigures; ++i) {
+        owned[i] = texts[static_cast<qsizetype>(i)].toStdString();
+        views[i] = owned[i];
+    }
+    return cli::valueFigures(views, kEnglish);
+}
+
+std::string exact(double figure) {
+    return std::string(exactText(figure).view());
+}
+
 } // namespace
 
 class TestRows : public QObject {
@@ -57,6 +74,9 @@ private slots:
     void batchRefused_data();
     void batchRefused();
     void batchSameOnEveryThreadCount();
+    void batchPrices_data();
+    void batchPrices();
+    void priceCellsWithoutPrice();
 };
 
 void TestRows::valueFigures_data() {
@@ -80,13 +100,7 @@ void TestRows::valueFigures_data() {
 
 void TestRows::valueFigures() {
     QFETCH(QStringList, texts);
-    std::array<std::string, kFigures> owned;
-    FigureTexts views;
-    for (std::size_t i = 0; i < kFigures; ++i) {
-        owned[i] = texts[static_cast<qsizetype>(i)].toStdString();
-        views[i] = owned[i];
-    }
-    const Valued v = cli::valueFigures(views, kEnglish);
+    const Valued v = valued(texts);
     QTEST(QString::fromStdString(v.result.text), "text");
     QTEST(v.result.failed, "failed");
     QTEST(v.unreadable, "unreadable");
@@ -271,6 +285,9 @@ void TestRows::batchRefused_data() {
         << "the header names the column 'growth' twice";
     QTest::newRow("empty file") << QByteArray("") << "no header row";
     QTest::newRow("blank lines only") << QByteArray("\r\n\n") << "no header row";
+    QTest::newRow("price named twice")
+        << QByteArray("price,earnings,dividends,growth,term,yield,PRICE\n25,2,1,10,5,8,25\n")
+        << "the header names the column 'price' twice";
 }
 
 void TestRows::batchRefused() {
@@ -283,23 +300,140 @@ void TestRows::batchRefused() {
 }
 
 void TestRows::batchSameOnEveryThreadCount() {
-    // Several chunks' worth of rows, with failures sprinkled in: the output and the reports are
-    // the same in order and content however many threads value the rows.
-    std::string csv = "name,earnings,dividends,growth,term,yield\r\n";
-    for (int i = 0; i < 60000; ++i) {
-        csv += "\"T," + std::to_string(i) + "\",";
-        csv += i % 997 == 0 ? "x" : std::to_string(1 + i % 7);
-        csv += ",1,10," + std::to_string(i % 13) + ",8\r\n";
+    // Several chunks' worth of rows, with failures sprinkled in (and prices, some no number):
+    // the output and the reports are the same in order and content however many threads value
+    // the rows.
+    for (const bool priced : {false, true}) {
+        std::string csv = "name,earnings,dividends,growth,term,yield";
+        csv += priced ? ",price\r\n" : "\r\n";
+        const int rows = priced ? 20000 : 60000;
+        for (int i = 0; i < rows; ++i) {
+            csv += "\"T," + std::to_string(i) + "\",";
+            csv += i % 997 == 0 ? "x" : std::to_string(1 + i % 7);
+            csv += ",1,10," + std::to_string(i % 13) + ",8";
+            if (priced)
+                csv += i % 503 == 0 ? ",p" : "," + std::to_string(i % 40);
+            csv += "\r\n";
+        }
+        const Run one = batch(csv, 1);
+        QCOMPARE(one.result.rows, long{rows});
+        QVERIFY(one.result.failed > 0);
+        QCOMPARE(one.result.unreadablePrices > 0, priced);
+        for (int jobs : {2, 7}) {
+            const Run many = batch(csv, jobs, 4093);
+            QVERIFY(many.out == one.out);
+            QCOMPARE(many.diagnostics, one.diagnostics);
+            QCOMPARE(many.result.failed, one.result.failed);
+            QCOMPARE(many.result.unreadablePrices, one.result.unreadablePrices);
+        }
     }
-    const Run one = batch(csv, 1);
-    QCOMPARE(one.result.rows, 60000L);
-    QVERIFY(one.result.failed > 0);
-    for (int jobs : {2, 7}) {
-        const Run many = batch(csv, jobs, 4093);
-        QVERIFY(many.out == one.out);
-        QCOMPARE(many.diagnostics, one.diagnostics);
-        QCOMPARE(many.result.failed, one.result.failed);
+}
+
+// What a row's price adds. The figures and the price go into a batch whose header has the price
+// column first and in capitals; the expected texts and figures are AnalysePrice's own for the
+// same figures and price.
+void TestRows::batchPrices_data() {
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("expect"); // "analysed", "none", or the price columns' text
+    QTest::addColumn<QStringList>("diagnostics");
+    const QStringList worked{"2", "1", "10", "5", "8"};
+    const QString bad = "row 1: price '%1' is not a number";
+    const QStringList none;
+    const QStringList growthAbc{"2", "1", "abc", "5", "8"};
+    const auto reported = [](const QString& text) { return QStringList{"w.csv:2: " + text}; };
+    // clang-format off
+    QTest::newRow("worked example, 25")     << worked << "25"        << "analysed" << none;
+    QTest::newRow("above the value: no margin") << worked << "40"    << "analysed" << none;
+    QTest::newRow("grouped, blanks around") << worked << " 1,234.5 " << "analysed" << none;
+    QTest::newRow("exponent")               << worked << "2.5E1"     << "analysed" << none;
+    QTest::newRow("price 0: the analysis's status") << worked << "0" << "analysed" << none;
+    QTest::newRow("negative price")         << worked << "-5"        << "analysed" << none;
+    QTest::newRow("no dividends")
+        << QStringList{"3.5", "0", "12", "10", "10"} << "30" << "analysed" << none;
+    QTest::newRow("value below 0: no margin, no fraction")
+        << QStringList{"-1", "0", "5", "3", "8"} << "5" << "analysed" << none;
+    QTest::newRow("value status: the analysis's status")
+        << QStringList{"2", "1", "10", "", "8"} << "25" << "analysed"
+        << reported("row 1: Term missing");
+    QTest::newRow("empty price: no analysis") << worked << ""    << "none" << none;
+    QTest::newRow("blank price: no analysis") << worked << " \t" << "none" << none;
+    QTest::newRow("no number") << worked << "abc" << bad.arg("abc") << reported(bad.arg("abc"));
+    QTest::newRow("the window's leading number is no strict number")
+        << worked << "25%" << bad.arg("25%") << reported(bad.arg("25%"));
+    QTest::newRow("figures unread: no analysis")
+        << growthAbc << "25" << "none" << reported("row 1: growth 'abc' is not a number");
+    QTest::newRow("figures and price unread: one report")
+        << growthAbc << "p" << bad.arg("p")
+        << reported("row 1: growth 'abc' is not a number; price 'p' is not a number");
+    // clang-format on
+}
+
+void TestRows::batchPrices() {
+    QFETCH(QStringList, figures);
+    QFETCH(QString, price);
+    QFETCH(QString, expect);
+    const auto quoted = [](const QString& t) { return "\"" + t.toStdString() + "\""; };
+    std::string csv = "PRICE,earnings,dividends,growth,term,yield\n" + quoted(price);
+    for (const QString& f : figures)
+        csv += "," + quoted(f);
+    const Run run = batch(csv + "\n");
+    const auto out = testing::parseAll(run.out, 1);
+    QCOMPARE(out.size(), std::size_t{2});
+    QCOMPARE(run.out.substr(0, run.out.find('\n')),
+             std::string("PRICE,earnings,dividends,growth,term,yield,value,text,failed,margin,"
+                         "margin_fraction,implied_yield,implied_yield_figure,implied_growth,"
+                         "implied_growth_figure"));
+    const std::vector<std::string>& row = out[1].fields;
+    QCOMPARE(row.size(), std::size_t{15});
+
+    // The value is the same as without a price.
+    const Valued v = valued(figures);
+    if (v.unreadable < 0) {
+        QCOMPARE(row[6], v.result.value ? exact(*v.result.value) : std::string());
+        QCOMPARE(row[7], v.result.text);
     }
+    QCOMPARE(row[8], std::string(v.result.failed ? "true" : "false"));
+
+    std::vector<std::string> want;
+    if (expect == "none") {
+        want.assign(6, "");
+    } else if (expect == "analysed") {
+        const std::optional<double> p = strictNumber(price.toStdString(), kEnglish);
+        QVERIFY(p);
+        const PriceAnalysis a = AnalysePrice(v.params, *p, kEnglish);
+        const auto figure = [](const ImpliedFigure& f) {
+            return f.Failed ? std::string() : exact(f.Figure);
+        };
+        const bool fraction = !a.MarginOfSafety.Failed && a.TheoreticValue > 0;
+        want = {a.MarginOfSafety.Text, fraction ? exact(a.MarginOfSafety.Fraction) : std::string(),
+                a.ImpliedYield.Text,   figure(a.ImpliedYield),
+                a.ImpliedGrowth.Text,  figure(a.ImpliedGrowth)};
+    } else {
+        const std::string problem = expect.toStdString();
+        want = {problem, "", problem, "", problem, ""};
+    }
+    QCOMPARE(std::vector<std::string>(row.begin() + 9, row.end()), want);
+
+    QTEST(run.diagnostics, "diagnostics");
+    // A row with bad input makes the batch's status tell, though its value stands.
+    QCOMPARE(run.result.status, run.diagnostics.isEmpty() ? BatchResult::Status::Valued
+                                                          : BatchResult::Status::SomeFailed);
+    QCOMPARE(run.result.unreadablePrices, long{expect != "analysed" && expect != "none"});
+}
+
+void TestRows::priceCellsWithoutPrice() {
+    // No price: every price cell empty, the table's cells named as the batch's headings.
+    QStringList named;
+    forEachPriceCell(nullptr, [&](const Cell& cell) {
+        QCOMPARE(cell.kind, Cell::Kind::Null);
+        QVERIFY(cell.text.empty());
+        named << QString::fromUtf8(cell.name.data(), static_cast<qsizetype>(cell.name.size())) +
+                     (cell.inTable ? "" : "*");
+    });
+    QCOMPARE(named, (QStringList{"margin", "margin_failed*", "margin_fraction", "implied_yield",
+                                 "implied_yield_failed*", "implied_yield_figure", "implied_growth",
+                                 "implied_growth_failed*", "implied_growth_figure"}));
 }
 
 QTEST_APPLESS_MAIN(TestRows)

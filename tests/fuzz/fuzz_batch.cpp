@@ -1,8 +1,9 @@
 // Arbitrary bytes as a watch list (half the time behind a valid header, so rows are reached at
-// once). Checks: nothing crashes; the record splitter's chunks parse into the records of the
-// whole input; every input row comes out as one output row with the header's fields and the
-// three result columns, and every failed row is reported once; the output is the same on one
-// thread and on several.
+// once, and then half the time with a price column). Checks: nothing crashes; the record
+// splitter's chunks parse into the records of the whole input; every input row comes out as one
+// output row with the header's fields, the three result columns and, when the header names a
+// price, the six price columns; every failed row and every row whose price is no number is
+// reported once; the output is the same on one thread and on several.
 
 #include "cli/batch.h"
 #include "fuzz_support.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace tellurin;
 using namespace tellurin::fuzz;
@@ -44,6 +46,19 @@ std::string_view withoutBom(std::string_view s) {
     return s.starts_with("\xEF\xBB\xBF") ? s.substr(3) : s;
 }
 
+// The header names a price column: "price" in any case, blanks around it.
+bool namesPrice(const std::vector<std::string>& header) {
+    return std::any_of(header.begin(), header.end(), [](const std::string& name) {
+        const std::size_t b = name.find_first_not_of(" \t");
+        if (b == std::string::npos)
+            return false;
+        const std::string t = name.substr(b, name.find_last_not_of(" \t") + 1 - b);
+        return t.size() == 5 && std::equal(t.begin(), t.end(), "price", [](char c, char p) {
+                   return (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == p;
+               });
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     std::string input;
     if (data[0] & 1)
-        input = "name,earnings,dividends,growth,term,yield\n";
+        input = data[0] & 2 ? "name,earnings,dividends,growth,term,yield,price\n"
+                            : "name,earnings,dividends,growth,term,yield\n";
     input.append(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string_view body = withoutBom(input);
     const std::string shown = printable(input.substr(0, 200));
@@ -70,11 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                            std::to_string(out.size()) + " out: [" +
                                                            shown + "]");
     const std::size_t width = in[0].fields.size();
-    FUZZ_CHECK(out[0].fields.size() == width + 3, "header width: " + shown);
+    const bool priced = namesPrice(in[0].fields);
+    const std::size_t added = priced ? 9 : 3;
+    FUZZ_CHECK(out[0].fields.size() == width + added, "header width: " + shown);
     long failed = 0;
+    long badPrices = 0;
+    long reported = 0;
     for (std::size_t r = 1; r < out.size(); ++r) {
         const auto& f = out[r].fields;
-        FUZZ_CHECK(f.size() == width + 3, "row " + std::to_string(r) + " width: " + shown);
+        FUZZ_CHECK(f.size() == width + added, "row " + std::to_string(r) + " width: " + shown);
         // Its own fields unchanged, as far as the header reaches.
         for (std::size_t i = 0; i < width && i < in[r].fields.size(); ++i)
             FUZZ_CHECK(f[i] == in[r].fields[i], "row " + std::to_string(r) + " changed: " + shown);
@@ -82,13 +102,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(flag == "true" || flag == "false", "failed column: " + shown);
         FUZZ_CHECK((flag == "true") == f[width].empty(), "value and failed disagree: " + shown);
         failed += flag == "true";
+        bool badPrice = false;
+        if (priced) {
+            // Text, figure for the margin, the implied yield and growth: a figure only beside a
+            // text; a price that is no number marks all three texts alike, with no figures.
+            const std::string& margin = f[width + 3];
+            badPrice = margin.starts_with("row ") && margin.ends_with("is not a number");
+            for (std::size_t part = 0; part < 3; ++part) {
+                const std::string& text = f[width + 3 + 2 * part];
+                const std::string& figure = f[width + 4 + 2 * part];
+                FUZZ_CHECK(figure.empty() || !text.empty(), "a figure without a text: " + shown);
+                FUZZ_CHECK(!badPrice || (text == margin && figure.empty()),
+                           "a bad price marked unlike: " + shown);
+            }
+            badPrices += badPrice;
+        }
+        reported += flag == "true" || badPrice;
     }
     FUZZ_CHECK(run.result.rows == static_cast<long>(out.size()) - 1, "row count: " + shown);
-    // Each failed row reported once; an unclosed quote adds one report of its own.
-    FUZZ_CHECK(run.reports == run.result.failed &&
-                   (run.result.failed == failed || run.result.failed == failed + 1),
-               std::to_string(run.reports) + " reports, " + std::to_string(failed) +
-                   " failed rows: " + shown);
+    FUZZ_CHECK(run.result.unreadablePrices == badPrices, "bad prices counted: " + shown);
+    // Each failed row and each row with a bad price reported once; an unclosed quote adds one
+    // report of its own (and counts as a failure).
+    const long unclosed = run.result.failed - failed;
+    FUZZ_CHECK(run.reports == reported + unclosed && (unclosed == 0 || unclosed == 1),
+               std::to_string(run.reports) + " reports, " + std::to_string(reported) +
+                   " reported rows: " + shown);
 
     const Run threads = batch(input, 3, 5);
     FUZZ_CHECK(threads.out == run.out && threads.diagnostics == run.diagnostics,
