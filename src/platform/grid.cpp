@@ -313,6 +313,10 @@ void Grid::fitLastColumn() {
         setColumnWidth(last, drawn);
 }
 
+QRect Grid::visualRect(const QModelIndex& index) const {
+    return isVisible() ? QTableView::visualRect(index) : QRect();
+}
+
 void Grid::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     fitLastColumn();

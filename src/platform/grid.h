@@ -84,6 +84,10 @@ public:
     // Brings the cell into view.
     void scrollToCell(int row, int col);
 
+    // No place on screen while the grid is hidden: assistive technology reads a cell as
+    // showing wherever its place meets the view's, and a hidden view keeps its geometry.
+    QRect visualRect(const QModelIndex& index) const override;
+
 signals:
     void cellClicked();
 

@@ -27,6 +27,19 @@ class AccessibilityJourney(Journey):
         for row in range(1, 6):
             self.assertFalse(page.editing.cell_focused(row), "row %d reports the focus" % row)
 
+    def test_hidden_detail_table_shows_no_cells(self):
+        page = self.page
+        page.press(*WORKED_EXAMPLE)
+        page.wait_for(lambda: page.editing.value_text() == "33", 5, "the value box reads 33")
+        self.assertEqual(page.detail.cells_showing(), 0, "cells of the hidden table")
+        page.toolbar.push("Detail")
+        page.wait_for(page.detail.shown, 5, "the detail table shows")
+        self.assertGreater(page.detail.cells_showing(), 0, "cells of the table on screen")
+        # A new figure hides the table again.
+        page.press("3")
+        page.wait_for(lambda: not page.detail.shown(), 5, "the detail table hides")
+        self.assertEqual(page.detail.cells_showing(), 0, "cells of the table hidden again")
+
     def test_help_window_is_a_window(self):
         page = self.page
         title = page.menus.help_title()

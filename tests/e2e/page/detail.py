@@ -4,7 +4,7 @@ import time
 
 import pyatspi
 
-from page.core import Control, Panel, extents, is_shown, text_of
+from page.core import Control, Panel, extents, has_state, is_shown, text_of
 
 COPY = Control(pyatspi.ROLE_MENU_ITEM, name="Copy")
 
@@ -14,6 +14,13 @@ class Detail(Panel):
 
     def shown(self):
         return is_shown(self.table_object)
+
+    def cells_showing(self):
+        """The cells, heading row included, that report themselves as showing."""
+        table = self.table_object.queryTable()
+        cells = [table.getColumnHeader(c) for c in range(table.nColumns)]
+        cells += [table.getAccessibleAt(r, c) for r in range(table.nRows) for c in range(table.nColumns)]
+        return sum(1 for cell in cells if cell is not None and has_state(cell, pyatspi.STATE_SHOWING))
 
     def table(self):
         """Every cell, the heading row first."""
