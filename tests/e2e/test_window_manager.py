@@ -83,3 +83,33 @@ class UnderOpenbox(_Sizes):
         wait_for(lambda: frame_extents(self.session.display, page.x_window()), 5,
                  message="the window manager reports its frame")
         self.check_both()
+
+    def test_coming_back_leaves_the_editor_as_it_was(self):
+        # After 2, Enter, Enter the editor holds "2", wholly selected, on row 3: the next digit
+        # replaces it, however the user left the window and came back.
+        page = self.page
+        wait_for(lambda: frame_extents(self.session.display, page.x_window()), 5,
+                 message="the window manager reports its frame")
+        page.press("2", "Return", "Return")
+        page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
+        main = page.x_window()
+        page.press("F1")
+        self.app.x_window("Tellurin Help")
+        page.wait_for(lambda: not page.window_active(), 5, "the help window takes the focus")
+        # Through the window manager, as a click on the window or a task bar would.
+        self.session.xdotool("windowactivate", "--sync", main)
+        page.wait_until_ready()
+        page.press("5")
+        page.wait_for(lambda: page.editing.cell(3) != "", 5, "row 3 gets the digit")
+        self.assertEqual(page.editing.cells(), ["2", "", "5", "", "4"])
+        # A row move selects the editor's text again; a message box comes and goes.
+        page.press("Up")
+        page.menus.open("&Help")
+        page.menus.choose("&TechInfo")
+        page.wait_for(lambda: page.menus.message_box() is not None, 5, "the TechInfo box opens")
+        page.press("Return")
+        page.wait_for(lambda: page.menus.message_box() is None, 5, "the TechInfo box closes")
+        page.wait_until_ready()
+        page.press("7")
+        page.wait_for(lambda: page.editing.cell(2) != "", 5, "row 2 gets the digit")
+        self.assertEqual(page.editing.cells(), ["2", "7", "5", "", "4"])
