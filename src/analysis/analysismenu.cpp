@@ -47,7 +47,10 @@ void AnalysisMenu::marketPriceItem_Click() {
         price_ = new MarketPriceWindow(f_);
         connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
         // A closed window takes its price with it.
-        connect(price_, &QObject::destroyed, this, &AnalysisMenu::priceChanged);
+        connect(price_, &QObject::destroyed, this, [this] {
+            if (table_)
+                table_->setPrice(std::nullopt);
+        });
     }
     price_->present(0);
     price_->Pricebox->setFocus();

@@ -21,8 +21,8 @@ PriceColours priceColours(const QColor& base) {
         c.aboveText = style::readableOn(c.aboveBackground, QColor(187, 247, 208));
         c.belowText = style::readableOn(c.belowBackground, QColor(254, 202, 202));
     } else {
-        c.aboveBackground = QColor(198, 239, 206);
-        c.belowBackground = QColor(255, 199, 206);
+        c.aboveBackground = QColor(165, 222, 175);
+        c.belowBackground = QColor(255, 170, 180);
         c.aboveText = style::readableOn(c.aboveBackground, QColor(0, 97, 0));
         c.belowText = style::readableOn(c.belowBackground, QColor(156, 0, 6));
     }
