@@ -31,7 +31,7 @@ void AnalysisWindow::placeBeside(int below) {
     QPoint at(main.right() + 1 + kGap, main.top() + below);
     if (const QScreen* screen = f_.screen() ? f_.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size().expandedTo(sizeHint());
+        const QSize outer = frameGeometry().size();
         at.setX(
             std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width())));
         at.setY(
