@@ -3,6 +3,8 @@
 #include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -13,10 +15,22 @@ namespace tellurin {
 
 namespace {
 constexpr int kGap = 8;
+
+// Reported as a window (a plain widget would be a "filler"), named by its title.
+QAccessibleInterface* accessibleAnalysisWindow(const QString& className, QObject* object) {
+    const bool ours = className == QLatin1String("tellurin::MarketPriceWindow") ||
+                      className == QLatin1String("tellurin::SensitivityWindow");
+    if (ours && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 } // namespace
 
 AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QString& section)
     : QWidget(&form, Qt::Window), f_(form) {
+    static const bool factoryInstalled =
+        (QAccessible::installFactory(&accessibleAnalysisWindow), true);
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setAccessibleName(title);

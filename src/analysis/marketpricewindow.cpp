@@ -72,7 +72,6 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
         title->setFont(style::sans(9, true));
         auto* figure = new QLabel(this);
         figure->setFont(style::sans(9, true));
-        figure->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // The label reads out its figure; the description says which figure it is.
         figure->setAccessibleDescription(QString::fromLatin1(kRows[i].title));
         auto* explanation = new QLabel(QString::fromLatin1(kRows[i].explanation), this);

@@ -11,6 +11,7 @@ from page.core import Broken, Control, Panel, Tree, children, is_shown, look_up,
 MENUS = {
     "&File": ("E&xit System",),
     "&Convert": ("PE to Earnings", "Yield to Dividends"),
+    "&Analysis": ("Market Price...", "Sensitivity Table..."),
     "&Help": ("Online &Help", "&TechInfo"),
 }
 
