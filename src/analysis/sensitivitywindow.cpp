@@ -128,6 +128,7 @@ void SensitivityWindow::refresh() {
     if (p.Term <= kLongTerm) {
         Statusline->setText(QString());
         model->setTable(ComputeSensitivity(p, ns, options), kSteps, kSteps);
+        startAtCentre();
         return;
     }
     // Long terms are worked out off the keystroke path; no stale table stays in view meanwhile.
@@ -138,8 +139,16 @@ void SensitivityWindow::refresh() {
         return [this, table = std::move(table)]() mutable {
             Statusline->setText(QString());
             model->setTable(std::move(table), kSteps, kSteps);
+            startAtCentre();
         };
     });
+}
+
+void SensitivityWindow::startAtCentre() {
+    // The keyboard starts from the current figures' cell; a cell moved to stays.
+    if (!Table->currentIndex().isValid() && model->rowCount() > 0)
+        Table->selectionModel()->setCurrentIndex(model->index(kSteps, kSteps),
+                                                 QItemSelectionModel::NoUpdate);
 }
 
 void SensitivityWindow::Cell_Click(int row, int column) {

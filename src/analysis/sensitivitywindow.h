@@ -47,6 +47,7 @@ protected:
 private:
     void contextMenu(const QPoint& pos);
     void updateLegend();
+    void startAtCentre();
 
     LatestWork* work_;
     QLabel* legend_ = nullptr;
