@@ -13,7 +13,7 @@ namespace tellurin {
 
 // At terms up to this the whole analysis takes well under a millisecond and runs at once;
 // beyond it, off the keystroke path.
-inline constexpr float kLongTerm = 1000.0f;
+inline constexpr float kLongTerm = 500.0f;
 
 class LatestWork : public QObject {
     Q_OBJECT
