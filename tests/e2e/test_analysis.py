@@ -81,6 +81,28 @@ class AnalysisJourney(Journey):
             lambda: page.analysis.centre() == "28.30 (below the price)", 5, "the table re-centres"
         )
 
+    def test_f1_opens_the_help_at_each_windows_section(self):
+        page = self.page
+        if page.menus.help_file() is None:
+            self.skipTest("no help file beside the program %s" % self.session.app_path)
+        title = page.menus.help_title()
+        for key, window, heading in (
+            ("ctrl+p", page.analysis.market_window, "Market Price"),
+            ("ctrl+t", page.analysis.table_window, "Sensitivity Table"),
+        ):
+            page.press(key)
+            page.wait_for(window, 5, "%s opens the %s window" % (key, heading))
+            page.wait_for(lambda: page.focused_name() is not None, 5, "a control has the focus")
+            page.press("F1")
+            page.wait_for(lambda: page.menus.help_window(title), 5, "F1 opens the help")
+            page.wait_for(
+                lambda: heading in page.menus.help_text_at_top(title),
+                5,
+                "the help opens at the %s section" % heading,
+            )
+            page.press("Escape")
+            page.wait_for(lambda: page.menus.help_window(title) is None, 5, "Esc closes the help")
+
 
 class GermanAnalysisJourney(Journey):
     lang = "de_DE.UTF-8"
