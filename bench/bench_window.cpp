@@ -53,6 +53,15 @@ void release(QWindow* w, Qt::Key key, const QString& text) {
     QCoreApplication::sendEvent(w, &e);
 }
 
+// Presses 3 and Backspace by turns.
+void typeOrErase(QWindow* w, bool& digit) {
+    if (digit)
+        press(w, Qt::Key_3, QStringLiteral("3"));
+    else
+        press(w, Qt::Key_Backspace, QStringLiteral("\b"));
+    digit = !digit;
+}
+
 // A digit typed into the earnings row, then Backspace: every press recalculates.
 void BM_KeyPressToValue(benchmark::State& state) {
     Window w;
@@ -61,11 +70,7 @@ void BM_KeyPressToValue(benchmark::State& state) {
     QWindow* win = w.form->windowHandle();
     bool digit = true;
     for (auto _ : state) {
-        if (digit)
-            press(win, Qt::Key_3, QStringLiteral("3"));
-        else
-            press(win, Qt::Key_Backspace, QStringLiteral("\b"));
-        digit = !digit;
+        typeOrErase(win, digit);
         benchmark::DoNotOptimize(w.form->Valuebox->text());
     }
     if (w.form->Valuebox->text().isEmpty() || w.form->params.Term != float(state.range(0)) ||
@@ -220,11 +225,7 @@ void BM_KeyPressWithAnalysis(benchmark::State& state) {
     QWindow* win = w.form->windowHandle();
     bool digit = true;
     for (auto _ : state) {
-        if (digit)
-            press(win, Qt::Key_3, QStringLiteral("3"));
-        else
-            press(win, Qt::Key_Backspace, QStringLiteral("\b"));
-        digit = !digit;
+        typeOrErase(win, digit);
         benchmark::DoNotOptimize(w.analysis.marketPrice()->Yieldfigure->text());
     }
     if (!w.consistent() || w.form->params.Term != float(state.range(0)))
@@ -239,11 +240,7 @@ void BM_KeyPressToAnalysisAtCap(benchmark::State& state) {
     QWindow* win = w.form->windowHandle();
     bool digit = true;
     for (auto _ : state) {
-        if (digit)
-            press(win, Qt::Key_3, QStringLiteral("3"));
-        else
-            press(win, Qt::Key_Backspace, QStringLiteral("\b"));
-        digit = !digit;
+        typeOrErase(win, digit);
         w.settle();
     }
     if (!w.consistent() || w.analysis.marketPrice()->Yieldfigure->text() ==
