@@ -204,13 +204,13 @@ struct AnalysedWindow : Window {
     }
     // The windows show the value box's figures, or nothing yet: never other figures' results.
     bool consistent() const {
-        const QString shown = analysis.marketPrice()->Valuefigure->text();
+        const QString working = QString::fromUtf8(MarketPriceWindow::kWorking);
+        if (analysis.marketPrice()->Valuefigure->text() != form->Valuebox->text())
+            return false;
         if (computing())
-            return shown == QString::fromUtf8(MarketPriceWindow::kWorking) ||
-                   analysis.sensitivity()->Statusline->text() ==
-                       QString::fromUtf8(MarketPriceWindow::kWorking);
-        return shown == form->Valuebox->text() &&
-               analysis.sensitivity()->Statusline->text().isEmpty();
+            return analysis.marketPrice()->Yieldfigure->text() == working ||
+                   analysis.sensitivity()->Statusline->text() == working;
+        return analysis.sensitivity()->Statusline->text().isEmpty();
     }
     Menus menus;
     AnalysisMenu analysis;

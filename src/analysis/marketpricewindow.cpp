@@ -143,8 +143,9 @@ void MarketPriceWindow::refresh() {
         showAnalysis(AnalysePrice(p, price, ns));
         return;
     }
-    // Long terms are worked out off the keystroke path; meanwhile nothing stale is shown.
-    showFigures(working(), working());
+    // Long terms are worked out off the keystroke path; meanwhile nothing stale is shown. The
+    // value itself costs what the value box's does, and is shown at once.
+    showFigures(QString::fromStdString(Evaluate(p, ns).Text), working());
     work_->start([this, p, price, ns]() -> LatestWork::Delivery {
         PriceAnalysis analysis = AnalysePrice(p, price, ns);
         return [this, analysis = std::move(analysis)] { showAnalysis(analysis); };

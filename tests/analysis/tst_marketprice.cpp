@@ -228,6 +228,7 @@ void TestMarketPrice::longTermsNeverShowStaleFigures() {
         s.grid().setText(QString::fromLatin1(term));
         s.f().Recalculate();
         QCOMPARE(w.Yieldfigure->text(), working);
+        QCOMPARE(w.Valuefigure->text(), s.value());
     }
     QTRY_VERIFY_WITH_TIMEOUT(!w.computing(), 10000);
     QCOMPARE(s.f().params.Term, 4000.0f);
