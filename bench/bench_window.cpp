@@ -232,7 +232,7 @@ void BM_KeyPressWithAnalysis(benchmark::State& state) {
         state.SkipWithError("the windows did not follow the key");
     w.settle();
 }
-BENCHMARK(BM_KeyPressWithAnalysis)->Arg(100)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPressWithAnalysis)->Arg(100)->Arg(250)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // At the term cap: from the key press until both windows show the new figures' results.
 void BM_KeyPressToAnalysisAtCap(benchmark::State& state) {

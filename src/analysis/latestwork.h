@@ -11,9 +11,10 @@
 
 namespace tellurin {
 
-// At terms up to this the whole analysis takes well under a millisecond and runs at once;
-// beyond it, off the keystroke path.
-inline constexpr float kLongTerm = 500.0f;
+// At terms up to this both windows' work takes about a millisecond and runs in the key press;
+// beyond it, off the keystroke path (it grows with the term, and from 500 years the table
+// starts threads of its own, whose start a busy machine delays).
+inline constexpr float kLongTerm = 250.0f;
 
 class LatestWork : public QObject {
     Q_OBJECT
