@@ -1,5 +1,9 @@
 // Latency of the window's hot paths: a key press to the updated value box, filling the grid.
 
+#include "analysis/analysismenu.h"
+#include "analysis/marketpricewindow.h"
+#include "analysis/sensitivitywindow.h"
+#include "dialogs/menus.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/grid.h"
@@ -8,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -47,6 +53,15 @@ void release(QWindow* w, Qt::Key key, const QString& text) {
     QCoreApplication::sendEvent(w, &e);
 }
 
+// Presses 3 and Backspace by turns.
+void typeOrErase(QWindow* w, bool& digit) {
+    if (digit)
+        press(w, Qt::Key_3, QStringLiteral("3"));
+    else
+        press(w, Qt::Key_Backspace, QStringLiteral("\b"));
+    digit = !digit;
+}
+
 // A digit typed into the earnings row, then Backspace: every press recalculates.
 void BM_KeyPressToValue(benchmark::State& state) {
     Window w;
@@ -55,11 +70,7 @@ void BM_KeyPressToValue(benchmark::State& state) {
     QWindow* win = w.form->windowHandle();
     bool digit = true;
     for (auto _ : state) {
-        if (digit)
-            press(win, Qt::Key_3, QStringLiteral("3"));
-        else
-            press(win, Qt::Key_Backspace, QStringLiteral("\b"));
-        digit = !digit;
+        typeOrErase(win, digit);
         benchmark::DoNotOptimize(w.form->Valuebox->text());
     }
     if (w.form->Valuebox->text().isEmpty() || w.form->params.Term != float(state.range(0)) ||
@@ -169,6 +180,74 @@ void BM_KeyWithHugeCell(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyWithHugeCell)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+namespace {
+// The main window with both analysis windows open and a price typed, ready to type as above.
+struct AnalysedWindow : Window {
+    explicit AnalysedWindow(qint64 term) : menus(*form), analysis(*form, menus) {
+        readyToType({"1", "0", QString::number(term), "2"});
+        analysis.marketPriceItem_Click();
+        analysis.sensitivityItem_Click();
+        analysis.marketPrice()->Pricebox->setText(QStringLiteral("40"));
+        form->activateWindow();
+        form->Entry[0]->setFocus();
+        settle();
+    }
+    bool computing() const {
+        return analysis.marketPrice()->computing() || analysis.sensitivity()->computing();
+    }
+    // Lets the work started off the keystroke path finish and show.
+    void settle() const {
+        while (computing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
+    // The windows show the value box's figures, or nothing yet: never other figures' results.
+    bool consistent() const {
+        const QString working = QString::fromUtf8(MarketPriceWindow::kWorking);
+        if (analysis.marketPrice()->Valuefigure->text() != form->Valuebox->text())
+            return false;
+        if (computing())
+            return analysis.marketPrice()->Yieldfigure->text() == working ||
+                   analysis.sensitivity()->Statusline->text() == working;
+        return analysis.sensitivity()->Statusline->text().isEmpty();
+    }
+    Menus menus;
+    AnalysisMenu analysis;
+};
+} // namespace
+
+// The key-press benchmark with both analysis windows open: the press updates the value box and
+// both windows. Up to the long-term threshold the windows compute in the press; beyond it they
+// start their work off this path and show "Working..." until it is done.
+void BM_KeyPressWithAnalysis(benchmark::State& state) {
+    AnalysedWindow w(state.range(0));
+    QWindow* win = w.form->windowHandle();
+    bool digit = true;
+    for (auto _ : state) {
+        typeOrErase(win, digit);
+        benchmark::DoNotOptimize(w.analysis.marketPrice()->Yieldfigure->text());
+    }
+    if (!w.consistent() || w.form->params.Term != float(state.range(0)))
+        state.SkipWithError("the windows did not follow the key");
+    w.settle();
+}
+BENCHMARK(BM_KeyPressWithAnalysis)->Arg(100)->Arg(250)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// At the term cap: from the key press until both windows show the new figures' results.
+void BM_KeyPressToAnalysisAtCap(benchmark::State& state) {
+    AnalysedWindow w(10000);
+    QWindow* win = w.form->windowHandle();
+    bool digit = true;
+    for (auto _ : state) {
+        typeOrErase(win, digit);
+        w.settle();
+    }
+    if (!w.consistent() || w.analysis.marketPrice()->Yieldfigure->text() ==
+                               QString::fromUtf8(MarketPriceWindow::kWorking))
+        state.SkipWithError("the windows did not show the figures");
+}
+BENCHMARK(BM_KeyPressToAnalysisAtCap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

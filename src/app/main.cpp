@@ -1,3 +1,4 @@
+#include "analysis/analysismenu.h"
 #include "app/display.h"
 #include "cli/commands.h"
 #include "dialogs/menus.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
     tellurin::QtServices services;
     tellurin::Morvaneform form(services, tellurin::userNumberSettings());
     tellurin::Menus menus(form);
+    tellurin::AnalysisMenu analysis(form, menus);
     form.Form_Load();
     return QApplication::exec();
 }

@@ -127,14 +127,12 @@ void Conversionform::ok() {
         (pe ? f_.params.Earnings : f_.params.Dividends) = stored;
 
         const int row = pe ? figure::Earnings : figure::Dividends;
-        Grid* grid = f_.Thegrid;
-        grid->setRow(row);
-        grid->setCol(figure::Column);
-        grid->setText(QString::fromStdString(formatPattern000x(stored, f_.numbers)));
-        grid->selectCell(row, figure::Column);
-        f_.Entry[0]->setText(QString());
-        unload();
-        f_.Entry[0]->setFocus();
+        f_.enterFigures({{row, QString::fromStdString(formatPattern000x(stored, f_.numbers))}},
+                        [this] {
+                            unload();
+                            f_.Entry[0]->setFocus();
+                        });
+        return;
     }
     f_.Recalculate();
 }

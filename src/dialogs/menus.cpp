@@ -104,7 +104,10 @@ void Menus::mnuTechInfo_Click() {
 void Menus::showHelp() {
     if (!help_)
         help_ = std::make_unique<HelpViewer>();
-    help_->open(f_.helpFile);
+    QString section;
+    if (const QWidget* active = QApplication::activeWindow())
+        section = active->property(kHelpSection).toString();
+    help_->open(f_.helpFile, section);
 }
 
 void Menus::convertShortcut(QAction* item) {

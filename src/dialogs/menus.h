@@ -40,8 +40,10 @@ public:
     void yieldtodividends_Click();
     void helpsubmenu_Click();
     void mnuTechInfo_Click();
-    // F1: the help file at its contents.
+    // F1: the help file at its contents, or at the section that the active window names in its
+    // property kHelpSection (the analysis windows do).
     void showHelp();
+    static constexpr const char* kHelpSection = "helpSection";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -178,6 +178,20 @@ bool Morvaneform::figuresChangedSinceValue() const {
     return false;
 }
 
+void Morvaneform::enterFigures(std::initializer_list<FigureEntry> entries,
+                               const std::function<void()>& beforeRecalculate) {
+    for (const FigureEntry& entry : entries) {
+        Thegrid->setRow(entry.row);
+        Thegrid->setCol(figure::Column);
+        Thegrid->setText(entry.text);
+        Thegrid->selectCell(entry.row, figure::Column);
+    }
+    Entry[0]->setText(QString());
+    if (beforeRecalculate)
+        beforeRecalculate();
+    Recalculate();
+}
+
 std::optional<float> Morvaneform::readFigure(const QString& text) const {
     float stored = 0;
     if (!toFloat(readCell(text.toStdString(), numbers), stored))

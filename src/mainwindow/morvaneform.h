@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,12 @@ class YieldPicker;
 class Chart;
 class Toolbar;
 class DetailView;
+
+// A figure the program itself writes into the grid: the row and the cell's new text.
+struct FigureEntry {
+    int row = 0;
+    QString text;
+};
 
 // Rows and columns of the parameter grid: a heading row, then one row a figure; a label column,
 // then the figures' column.
@@ -58,6 +66,14 @@ public:
     // Whether the grid's figures (as Recalculate reads them) differ from the ones the value box
     // was computed from; also true when the last reading failed.
     bool figuresChangedSinceValue() const;
+    // Whether the last Recalculate read all five figures: params then holds the grid's figures.
+    bool figuresRead() const { return shownFigures_.has_value(); }
+    // The one way the program's windows put figures into the grid, as a user's OK would: each
+    // text goes into its row, the last row written is highlighted with the editor emptied (the
+    // next key typed starts a new figure there), then beforeRecalculate runs (a dialog closes
+    // itself there) and the value is recalculated once.
+    void enterFigures(std::initializer_list<FigureEntry> entries,
+                      const std::function<void()>& beforeRecalculate = {});
     void ShowDetail();
     void ClearAll();
     void FillYieldList();

@@ -189,7 +189,7 @@ QString HelpViewer::asPlainText(QStringView text) {
     return out;
 }
 
-void HelpViewer::open(const QString& path) {
+void HelpViewer::open(const QString& path, const QString& section) {
     if (QWidget* active = QApplication::activeWindow(); active && active != this)
         returnTo_ = active;
     load(path);
@@ -206,6 +206,9 @@ void HelpViewer::open(const QString& path) {
         show();
     raise();
     activateWindow();
+    // Once shown: the anchor's place depends on the page's layout at the window's width.
+    if (!section.isEmpty())
+        browser_->scrollToAnchor(section);
 }
 
 void HelpViewer::closeEvent(QCloseEvent* e) {

@@ -28,8 +28,9 @@ class HelpViewer : public QWidget {
 public:
     explicit HelpViewer(QWidget* parent = nullptr);
 
-    // Loads the file afresh, shows it from the top and brings the window to the front.
-    void open(const QString& path);
+    // Loads the file afresh, shows it from the top (or at the named anchor, where the page has
+    // it) and brings the window to the front.
+    void open(const QString& path, const QString& section = {});
 
     // Larger files are refused rather than read.
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;

@@ -4,6 +4,7 @@ One verb module a panel; the main window's controls are looked up once, strictly
 is made. Reads go to the live objects each time; nothing read is cached on this side.
 """
 
+from page.analysis import Analysis
 from page.chart import Chart
 from page.core import Core, Missing, Tree, settle
 from page.detail import Detail
@@ -30,6 +31,7 @@ class TellurinPage(Core):
         super().__init__(session, app, start_timeout)
         settle(self._make_panels, start_timeout, self._alive)
         self.dialog = Conversions(self)
+        self.analysis = Analysis(self)
 
     def _make_panels(self):
         tree = Tree(self.window)

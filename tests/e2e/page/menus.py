@@ -5,12 +5,24 @@ import os
 
 import pyatspi
 
-from page.core import Broken, Control, Panel, Tree, children, is_shown, look_up, plain, text_of
+from page.core import (
+    Broken,
+    Control,
+    Panel,
+    Tree,
+    children,
+    extents,
+    is_shown,
+    look_up,
+    plain,
+    text_of,
+)
 
 # The menus and their items as the program writes them, access-key marks and all.
 MENUS = {
     "&File": ("E&xit System",),
     "&Convert": ("PE to Earnings", "Yield to Dividends"),
+    "&Analysis": ("Market Price...", "Sensitivity Table..."),
     "&Help": ("Online &Help", "&TechInfo"),
 }
 
@@ -121,3 +133,14 @@ class Menus(Panel):
         if win is None:
             raise AssertionError("no help window %r" % title)
         return text_of(look_up(win, HELP_TEXT))
+
+    def help_text_at_top(self, title, length=120):
+        """The help text from the first character shown at the top of the help window's page."""
+        win = self.help_window(title)
+        if win is None:
+            raise AssertionError("no help window %r" % title)
+        page = look_up(win, HELP_TEXT)
+        x, y, w, h = extents(page)
+        text = page.queryText()
+        offset = text.getOffsetAtPoint(x + 12, y + 12, pyatspi.DESKTOP_COORDS)
+        return text.getText(max(offset, 0), max(offset, 0) + length)

@@ -1,0 +1,74 @@
+#include "analysis/analysismenu.h"
+
+#include "analysis/marketpricewindow.h"
+#include "analysis/sensitivitywindow.h"
+#include "dialogs/menus.h"
+#include "mainwindow/morvaneform.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tellurin {
+
+namespace {
+constexpr int kGap = 8;
+} // namespace
+
+AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus) : QObject(&form), f_(form) {
+    analysismenu = new QMenu(QStringLiteral("&Analysis"), f_.menuBar());
+    f_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
+    marketPriceItem = analysismenu->addAction(QStringLiteral("Market Price..."));
+    sensitivityItem = analysismenu->addAction(QStringLiteral("Sensitivity Table..."));
+    marketPriceItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    sensitivityItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    // From the analysis windows too: each key brings the other window forward.
+    for (QAction* item : {marketPriceItem, sensitivityItem}) {
+        item->setShortcutContext(Qt::ApplicationShortcut);
+        item->setAutoRepeat(false);
+    }
+    connect(marketPriceItem, &QAction::triggered, this, &AnalysisMenu::marketPriceItem_Click);
+    connect(sensitivityItem, &QAction::triggered, this, &AnalysisMenu::sensitivityItem_Click);
+}
+
+MarketPriceWindow* AnalysisMenu::marketPrice() const {
+    return price_;
+}
+
+SensitivityWindow* AnalysisMenu::sensitivity() const {
+    return table_;
+}
+
+void AnalysisMenu::marketPriceItem_Click() {
+    if (!price_) {
+        price_ = new MarketPriceWindow(f_);
+        connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
+        // A closed window takes its price with it.
+        connect(price_, &QObject::destroyed, this, [this] {
+            if (table_)
+                table_->setPrice(std::nullopt);
+        });
+    }
+    price_->present(0);
+    price_->Pricebox->setFocus();
+    priceChanged();
+}
+
+void AnalysisMenu::sensitivityItem_Click() {
+    if (!table_)
+        table_ = new SensitivityWindow(f_);
+    // Below the Market Price window where that is open.
+    table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
+    table_->Table->setFocus();
+    priceChanged();
+}
+
+void AnalysisMenu::priceChanged() {
+    if (table_)
+        table_->setPrice(price_ ? price_->price() : std::nullopt);
+}
+
+} // namespace tellurin

@@ -1,0 +1,203 @@
+#include "analysis/marketpricewindow.h"
+
+#include "analysis/latestwork.h"
+#include "mainwindow/morvaneform.h"
+#include "platform/locale.h"
+#include "platform/style.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace tellurin {
+
+namespace {
+QString working() {
+    return QString::fromUtf8(MarketPriceWindow::kWorking);
+}
+QString none() {
+    return QString::fromUtf8(MarketPriceWindow::kNone);
+}
+
+struct Row {
+    const char* title;
+    const char* explanation;
+};
+
+// The four results, each with what it means in a line.
+const Row kRows[] = {
+    {"Theoretic value", "What the share is worth at your five figures, as the main window shows."},
+    {"Margin of safety", "How far the price lies below that value, as a share of the value."},
+    {"Implied yield", "The yearly return this price offers if your earnings, dividends and growth "
+                      "come true."},
+    {"Implied growth", "The growth rate at which the share is worth this price at your target "
+                       "yield."},
+};
+} // namespace
+
+MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
+    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
+      work_(new LatestWork(this)) {
+    setObjectName(QStringLiteral("MarketPriceWindow"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* priceRow = new QHBoxLayout;
+    auto* priceLabel = new QLabel(QStringLiteral("Market &price of one share:"), this);
+    Pricebox = new QLineEdit(this);
+    Pricebox->setObjectName(QStringLiteral("Pricebox"));
+    Pricebox->setAccessibleName(QStringLiteral("Market price"));
+    Pricebox->setMaxLength(std::numeric_limits<int>::max());
+    Pricebox->installEventFilter(this);
+    priceLabel->setBuddy(Pricebox);
+    priceRow->addWidget(priceLabel);
+    priceRow->addWidget(Pricebox, 1);
+    layout->addLayout(priceRow);
+
+    Statusline = new QLabel(this);
+    Statusline->setAccessibleDescription(QStringLiteral("Status"));
+    Statusline->setWordWrap(true);
+    layout->addWidget(Statusline);
+
+    auto* grid = new QGridLayout;
+    QLabel** figures[] = {&Valuefigure, &Marginfigure, &Yieldfigure, &Growthfigure};
+    int line = 0;
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        auto* title = new QLabel(QString::fromLatin1(kRows[i].title) + QLatin1Char(':'), this);
+        title->setFont(style::sans(9, true));
+        auto* figure = new QLabel(this);
+        figure->setFont(style::sans(9, true));
+        // The label reads out its figure; the description says which figure it is.
+        figure->setAccessibleDescription(QString::fromLatin1(kRows[i].title));
+        auto* explanation = new QLabel(QString::fromLatin1(kRows[i].explanation), this);
+        explanation->setWordWrap(true);
+        explanation->setForegroundRole(QPalette::PlaceholderText);
+        grid->addWidget(title, line, 0);
+        grid->addWidget(figure, line, 1);
+        grid->addWidget(explanation, line + 1, 0, 1, 2);
+        *figures[i] = figure;
+        line += 2;
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    UseYield = new QPushButton(QStringLiteral("Use as Target &Yield"), this);
+    UseGrowth = new QPushButton(QStringLiteral("Use as &Growth"), this);
+    for (QPushButton* b : {UseYield, UseGrowth}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+
+    connect(UseYield, &QPushButton::clicked, this, &MarketPriceWindow::UseYield_Click);
+    connect(UseGrowth, &QPushButton::clicked, this, &MarketPriceWindow::UseGrowth_Click);
+    connect(Pricebox, &QLineEdit::textChanged, this, [this] {
+        const std::optional<double> before = price_;
+        refresh();
+        if (before != price_)
+            emit priceChanged();
+    });
+    connect(&f_, &Morvaneform::recalculated, this, &MarketPriceWindow::refresh);
+    refresh();
+}
+
+bool MarketPriceWindow::computing() const {
+    return work_->pending();
+}
+
+void MarketPriceWindow::refresh() {
+    work_->cancel();
+    yieldText_.clear();
+    growthText_.clear();
+    const std::string typed = Pricebox->text().toStdString();
+    price_ = strictNumber(typed, f_.numbers);
+    if (!f_.figuresRead()) {
+        Statusline->setText(QString());
+        showFigures(QString::fromLatin1(status::kIncorrect), none());
+        return;
+    }
+    ParameterSet p = f_.params;
+    const NumberSettings ns = f_.numbers;
+    if (!price_) {
+        Evaluation value = Evaluate(p, ns);
+        const bool empty = QStringView(Pricebox->text()).trimmed().isEmpty();
+        const QString example =
+            QStringLiteral("25") + QString::fromStdString(ns.decimal) + QStringLiteral("50");
+        Statusline->setText(
+            empty ? QStringLiteral("Type the market price of one share.")
+                  : QStringLiteral("Not a price: type a number such as 25 or %1.").arg(example));
+        showFigures(QString::fromStdString(value.Text), none());
+        return;
+    }
+    Statusline->setText(QString());
+    const double price = *price_;
+    if (p.Term <= kLongTerm) {
+        showAnalysis(AnalysePrice(p, price, ns));
+        return;
+    }
+    // Long terms are worked out off the keystroke path; meanwhile nothing stale is shown. The
+    // value itself costs what the value box's does, and is shown at once.
+    showFigures(QString::fromStdString(Evaluate(p, ns).Text), working());
+    work_->start([this, p, price, ns]() -> LatestWork::Delivery {
+        PriceAnalysis analysis = AnalysePrice(p, price, ns);
+        return [this, analysis = std::move(analysis)] { showAnalysis(analysis); };
+    });
+}
+
+void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
+    Valuefigure->setText(value);
+    for (QLabel* l : {Marginfigure, Yieldfigure, Growthfigure})
+        l->setText(rest);
+    UseYield->setEnabled(false);
+    UseGrowth->setEnabled(false);
+}
+
+void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
+    Valuefigure->setText(QString::fromStdString(a.Value.Text));
+    Marginfigure->setText(QString::fromStdString(a.MarginOfSafety.Text));
+    Yieldfigure->setText(QString::fromStdString(a.ImpliedYield.Text));
+    Growthfigure->setText(QString::fromStdString(a.ImpliedGrowth.Text));
+    yieldText_ =
+        a.ImpliedYield.Failed ? QString() : QString::fromStdString(a.ImpliedYield.FigureText);
+    growthText_ =
+        a.ImpliedGrowth.Failed ? QString() : QString::fromStdString(a.ImpliedGrowth.FigureText);
+    UseYield->setEnabled(!yieldText_.isEmpty());
+    UseGrowth->setEnabled(!growthText_.isEmpty());
+}
+
+void MarketPriceWindow::UseYield_Click() {
+    if (yieldText_.isEmpty()) {
+        f_.services.beep();
+        return;
+    }
+    f_.enterFigures({{figure::Yield, yieldText_}});
+}
+
+void MarketPriceWindow::UseGrowth_Click() {
+    if (growthText_.isEmpty()) {
+        f_.services.beep();
+        return;
+    }
+    f_.enterFigures({{figure::Growth, growthText_}});
+}
+
+bool MarketPriceWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Pricebox && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (const QString separator = separatorTyped(*k, f_.numbers); !separator.isEmpty()) {
+            Pricebox->insert(separator);
+            return true;
+        }
+    }
+    return AnalysisWindow::eventFilter(watched, e);
+}
+
+} // namespace tellurin

@@ -1,0 +1,66 @@
+#pragma once
+// The Market Price window: what a price typed here implies for the main window's figures (the
+// margin of safety, the implied yield and growth), kept current with every recalculation, and
+// two buttons that put an implied figure into the grid.
+
+#include "analysis/analysiswindow.h"
+#include "valuation/analysis.h"
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tellurin {
+
+class LatestWork;
+
+class MarketPriceWindow : public AnalysisWindow {
+    Q_OBJECT
+public:
+    explicit MarketPriceWindow(Morvaneform& form);
+
+    // The price typed, while it is a number.
+    std::optional<double> price() const { return price_; }
+    // Whether a result for the current figures and price is still being computed.
+    bool computing() const;
+
+    // Reads the main window's figures and the price afresh and shows what follows.
+    void refresh();
+    void UseYield_Click();
+    void UseGrowth_Click();
+
+    QLineEdit* Pricebox = nullptr;
+    QLabel* Statusline = nullptr;
+    QLabel* Valuefigure = nullptr;
+    QLabel* Marginfigure = nullptr;
+    QLabel* Yieldfigure = nullptr;
+    QLabel* Growthfigure = nullptr;
+    QPushButton* UseYield = nullptr;
+    QPushButton* UseGrowth = nullptr;
+
+    static constexpr const char* kTitle = "Market Price";
+    // Shown in place of a figure that is being computed, and of one that has no meaning yet.
+    static constexpr const char* kWorking = "Working\u2026";
+    static constexpr const char* kNone = "\u2014";
+
+signals:
+    // The typed price has changed (become a number, another one, or none).
+    void priceChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void showAnalysis(const PriceAnalysis& analysis);
+    void showFigures(const QString& value, const QString& rest);
+
+    LatestWork* work_;
+    std::optional<double> price_;
+    // The implied figures' grid texts, while they are current and found.
+    QString yieldText_;
+    QString growthText_;
+};
+
+} // namespace tellurin

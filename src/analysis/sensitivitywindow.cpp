@@ -1,0 +1,215 @@
+#include "analysis/sensitivitywindow.h"
+
+#include "analysis/latestwork.h"
+#include "analysis/sensitivitymodel.h"
+#include "analysis/stepbox.h"
+#include "mainwindow/morvaneform.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tellurin {
+
+namespace {
+constexpr double kGrowthStep = 2;
+constexpr double kYieldStep = 1;
+
+QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(box);
+    return label;
+}
+} // namespace
+
+SensitivityWindow::SensitivityWindow(Morvaneform& form)
+    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
+      work_(new LatestWork(this)) {
+    setObjectName(QStringLiteral("SensitivityWindow"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* intro = new QLabel(
+        QStringLiteral("The theoretic value at each growth rate (down the side) and target yield "
+                       "(across the top). The framed cell holds your current figures; click a "
+                       "cell, or press Enter on it, to use its growth and yield."),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* steps = new QHBoxLayout;
+    GrowthStep = new StepBox(f_.numbers, kGrowthStep, this);
+    GrowthStep->setAccessibleName(QStringLiteral("Growth step"));
+    YieldStep = new StepBox(f_.numbers, kYieldStep, this);
+    YieldStep->setAccessibleName(QStringLiteral("Yield step"));
+    steps->addWidget(stepLabel(QStringLiteral("&Growth step (points):"), GrowthStep, this));
+    steps->addWidget(GrowthStep);
+    steps->addSpacing(12);
+    steps->addWidget(stepLabel(QStringLiteral("&Yield step (points):"), YieldStep, this));
+    steps->addWidget(YieldStep);
+    steps->addStretch(1);
+    layout->addLayout(steps);
+
+    Statusline = new QLabel(this);
+    Statusline->setAccessibleDescription(QStringLiteral("Status"));
+    layout->addWidget(Statusline);
+
+    model = new SensitivityModel(this);
+    model->setColours(priceColours(palette().color(QPalette::Base)));
+    Table = new QTableView(this);
+    Table->setObjectName(QStringLiteral("Sensitivity"));
+    Table->setAccessibleName(QStringLiteral("Sensitivity"));
+    Table->setModel(model);
+    Table->setItemDelegate(new CentreOutline(Table));
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table for the window's other controls; the arrows move inside it.
+    Table->setTabKeyNavigation(false);
+    Table->setContextMenuPolicy(Qt::CustomContextMenu);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->horizontalHeader()->setMinimumSectionSize(56);
+    Table->installEventFilter(this);
+    Table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    layout->addWidget(Table, 1);
+
+    legend_ = new QLabel(this);
+    legend_->setWordWrap(true);
+    layout->addWidget(legend_);
+
+    connect(Table, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Cell_Click(i.row(), i.column()); });
+    connect(Table, &QWidget::customContextMenuRequested, this, &SensitivityWindow::contextMenu);
+    for (StepBox* box : {GrowthStep, YieldStep})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
+    connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
+    updateLegend();
+    refresh();
+}
+
+bool SensitivityWindow::computing() const {
+    return work_->pending();
+}
+
+void SensitivityWindow::setPrice(std::optional<double> price) {
+    price_ = price;
+    model->setPrice(price);
+    updateLegend();
+}
+
+void SensitivityWindow::updateLegend() {
+    legend_->setText(
+        price_ ? QStringLiteral("Green cells are worth more than the market price, red cells "
+                                "less.")
+               : QStringLiteral("Type a price in the Market Price window to see which values "
+                                "lie above it."));
+}
+
+void SensitivityWindow::refresh() {
+    work_->cancel();
+    if (!f_.figuresRead()) {
+        model->clear();
+        Statusline->setText(QString::fromLatin1(status::kIncorrect));
+        return;
+    }
+    const ParameterSet p = f_.params;
+    const NumberSettings ns = f_.numbers;
+    SensitivityOptions options;
+    options.GrowthStep = GrowthStep->value();
+    options.YieldStep = YieldStep->value();
+    options.GrowthSteps = kSteps;
+    options.YieldSteps = kSteps;
+    if (p.Term <= kLongTerm) {
+        Statusline->setText(QString());
+        model->setTable(ComputeSensitivity(p, ns, options), kSteps, kSteps);
+        startAtCentre();
+        return;
+    }
+    // Long terms are worked out off the keystroke path; no stale table stays in view meanwhile.
+    Statusline->setText(QStringLiteral("Working\u2026"));
+    model->clear();
+    work_->start([this, p, ns, options]() -> LatestWork::Delivery {
+        SensitivityTable table = ComputeSensitivity(p, ns, options);
+        return [this, table = std::move(table)]() mutable {
+            Statusline->setText(QString());
+            model->setTable(std::move(table), kSteps, kSteps);
+            startAtCentre();
+        };
+    });
+}
+
+void SensitivityWindow::startAtCentre() {
+    // The keyboard starts from the current figures' cell; a cell moved to stays.
+    if (!Table->currentIndex().isValid() && model->rowCount() > 0)
+        Table->selectionModel()->setCurrentIndex(model->index(kSteps, kSteps),
+                                                 QItemSelectionModel::NoUpdate);
+}
+
+void SensitivityWindow::Cell_Click(int row, int column) {
+    const SensitivityTable& t = model->table();
+    if (row < 0 || column < 0 || row >= model->rowCount() || column >= model->columnCount())
+        return;
+    const SensitivityAxis& growth = t.Growths[static_cast<std::size_t>(row)];
+    const SensitivityAxis& yield = t.Yields[static_cast<std::size_t>(column)];
+    if (growth.Failed || yield.Failed) {
+        f_.services.beep();
+        return;
+    }
+    f_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
+                     {figure::Yield, QString::fromStdString(yield.Text)}});
+    // The chosen figures are the centre now: the keyboard goes on from there.
+    if (model->rowCount() > 0)
+        Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
+}
+
+void SensitivityWindow::copyTable() const {
+    QGuiApplication::clipboard()->setText(model->copyText());
+}
+
+void SensitivityWindow::contextMenu(const QPoint& pos) {
+    if (!menu_) {
+        // Parented to the window and named, so that assistive technology lists it.
+        menu_ = new QMenu(this);
+        menu_->setAccessibleName(QStringLiteral("Sensitivity"));
+        QAction* copy = menu_->addAction(QStringLiteral("&Copy"));
+        // Shown beside the item; the table itself answers the key.
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        connect(copy, &QAction::triggered, this, &SensitivityWindow::copyTable);
+    }
+    menu_->popup(Table->viewport()->mapToGlobal(pos));
+}
+
+bool SensitivityWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Table && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Copy)) {
+            copyTable();
+            return true;
+        }
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && k->modifiers() == Qt::NoModifier) {
+            const QModelIndex i = Table->currentIndex();
+            if (i.isValid())
+                Cell_Click(i.row(), i.column());
+            else
+                f_.services.beep();
+            return true;
+        }
+    }
+    return AnalysisWindow::eventFilter(watched, e);
+}
+
+void SensitivityWindow::changeEvent(QEvent* e) {
+    AnalysisWindow::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        model->setColours(priceColours(palette().color(QPalette::Base)));
+}
+
+} // namespace tellurin

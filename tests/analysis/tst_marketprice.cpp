@@ -1,0 +1,260 @@
+// The Market Price window: what a price implies for the grid's figures, in the user's number
+// settings; bad prices; following the main window; the two buttons writing into the grid; long
+// terms worked out off the keystroke path without a stale figure shown as current.
+
+#include "analysisfixture.h"
+#include "valuation/analysis.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tellurin;
+using tellurin::testing::AnalysisForm;
+
+namespace {
+QString none() {
+    return QString::fromUtf8(MarketPriceWindow::kNone);
+}
+
+QStringList shown(const MarketPriceWindow& w) {
+    return {w.Valuefigure->text(), w.Marginfigure->text(), w.Yieldfigure->text(),
+            w.Growthfigure->text()};
+}
+
+// What the window must show for the grid's figures and a price, straight from the analysis.
+QStringList expected(const ParameterSet& p, double price, const NumberSettings& ns) {
+    const PriceAnalysis a = AnalysePrice(p, price, ns);
+    return {QString::fromStdString(a.Value.Text), QString::fromStdString(a.MarginOfSafety.Text),
+            QString::fromStdString(a.ImpliedYield.Text),
+            QString::fromStdString(a.ImpliedGrowth.Text)};
+}
+} // namespace
+
+class TestMarketPrice : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresForAPrice_data();
+    void figuresForAPrice();
+    void badPrices_data();
+    void badPrices();
+    void followsEveryRecalculation();
+    void useAsTargetYieldAndGrowth_data();
+    void useAsTargetYieldAndGrowth();
+    void separatorKeysTypeTheUsersDecimal();
+    void longTermsNeverShowStaleFigures();
+    void escClosesAndNothingIsKept();
+};
+
+void TestMarketPrice::figuresForAPrice_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("figures");
+    // The figures as `tellurin value 2 1 10 5 8 --price P` prints them.
+    QTest::newRow("25") << false << "25" << QStringList{"33", "23.52%", "10.00%", "3.85%"};
+    QTest::newRow("40, above the value")
+        << false << "40" << QStringList{"33", "no margin", "6.74%", "14.83%"};
+    QTest::newRow("10, growth below 0")
+        << false << "10" << QStringList{"33", "69.41%", "20.53%", "-15.25%"};
+    QTest::newRow("blanks around")
+        << false << " 25 " << QStringList{"33", "23.52%", "10.00%", "3.85%"};
+    QTest::newRow("German 25") << true << "25" << QStringList{"33", "23,52%", "10,00%", "3,85%"};
+    QTest::newRow("German 25,00") << true << "25,00"
+                                  << QStringList{"33", "23,52%", "10,00%", "3,85%"};
+}
+
+void TestMarketPrice::figuresForAPrice() {
+    QFETCH(bool, german);
+    QFETCH(QString, price);
+    QFETCH(QStringList, figures);
+    AnalysisForm s(german ? kGerman : kEnglish);
+    s.workedExample();
+    s.typePrice(price);
+    MarketPriceWindow& w = s.price();
+    QCOMPARE(shown(w), figures);
+    QCOMPARE(w.Valuefigure->text(), s.value());
+    QVERIFY(w.Statusline->text().isEmpty());
+    QVERIFY(w.UseYield->isEnabled());
+    QVERIFY(w.UseGrowth->isEnabled());
+}
+
+void TestMarketPrice::badPrices_data() {
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("figures");
+    const QString dash = none();
+    QTest::newRow("empty") << ""
+                           << "Type the market price of one share."
+                           << QStringList{"33", dash, dash, dash};
+    QTest::newRow("blanks") << "   "
+                            << "Type the market price of one share."
+                            << QStringList{"33", dash, dash, dash};
+    QTest::newRow("letters") << "abc"
+                             << "Not a price: type a number such as 25 or 25.50."
+                             << QStringList{"33", dash, dash, dash};
+    QTest::newRow("two points") << "2.5.0"
+                                << "Not a price: type a number such as 25 or 25.50."
+                                << QStringList{"33", dash, dash, dash};
+    const QString notPositive = QString::fromLatin1(status::kPriceNotPositive);
+    QTest::newRow("0") << "0"
+                       << "" << QStringList{"33", notPositive, notPositive, notPositive};
+    QTest::newRow("below 0") << "-3"
+                             << "" << QStringList{"33", notPositive, notPositive, notPositive};
+}
+
+void TestMarketPrice::badPrices() {
+    QFETCH(QString, price);
+    QFETCH(QString, status);
+    QFETCH(QStringList, figures);
+    AnalysisForm s;
+    s.workedExample();
+    s.typePrice(price);
+    MarketPriceWindow& w = s.price();
+    QCOMPARE(w.Statusline->text(), status);
+    QCOMPARE(shown(w), figures);
+    // Nothing to write: the buttons are off, and the grid keeps its figures.
+    QVERIFY(!w.UseYield->isEnabled());
+    QVERIFY(!w.UseGrowth->isEnabled());
+    w.UseYield_Click();
+    QCOMPARE(s.cell(5), QStringLiteral("8"));
+    QCOMPARE(s.services.beeps, 1);
+}
+
+void TestMarketPrice::followsEveryRecalculation() {
+    AnalysisForm s;
+    s.workedExample();
+    s.typePrice(QStringLiteral("25"));
+    MarketPriceWindow& w = s.price();
+    s.f().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.f()));
+    // Typing a new yield into the grid: every key recalculates, and the window follows.
+    s.grid().setRow(5);
+    s.f().Entry[0]->setFocus();
+    for (const QString& yield : {QStringLiteral("9"), QStringLiteral("12")}) {
+        s.f().Entry[0]->setText(yield);
+        QCOMPARE(s.cell(5), yield);
+        QCOMPARE(shown(w), expected(s.f().params, 25, kEnglish));
+        QCOMPARE(w.Valuefigure->text(), s.value());
+    }
+    // A failed reading of the grid: the window says so, and offers nothing to write.
+    s.grid().setRow(4);
+    s.grid().setText(QStringLiteral("1e999"));
+    s.f().Recalculate();
+    QCOMPARE(w.Valuefigure->text(), QString::fromLatin1(status::kIncorrect));
+    QCOMPARE(w.Yieldfigure->text(), none());
+    QVERIFY(!w.UseYield->isEnabled());
+    // Figures the value box refuses give the value box's status everywhere.
+    s.grid().setText(QString());
+    s.f().Recalculate();
+    QCOMPARE(w.Valuefigure->text(), s.value());
+    QCOMPARE(shown(w), expected(s.f().params, 25, kEnglish));
+    QVERIFY(!w.UseYield->isEnabled());
+}
+
+void TestMarketPrice::useAsTargetYieldAndGrowth_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<bool>("yield");
+    QTest::addColumn<int>("row");
+    QTest::newRow("yield") << false << true << 5;
+    QTest::newRow("growth") << false << false << 3;
+    QTest::newRow("German yield") << true << true << 5;
+    QTest::newRow("German growth") << true << false << 3;
+}
+
+void TestMarketPrice::useAsTargetYieldAndGrowth() {
+    QFETCH(bool, german);
+    QFETCH(bool, yield);
+    QFETCH(int, row);
+    const NumberSettings& ns = german ? kGerman : kEnglish;
+    AnalysisForm s(ns);
+    s.workedExample();
+    s.typePrice(QStringLiteral("25"));
+    MarketPriceWindow& w = s.price();
+    const ParameterSet before = s.f().params;
+    const ImpliedFigure implied =
+        yield ? ImpliedYield(before, 25, ns) : ImpliedGrowth(before, 25, ns);
+    QVERIFY(!implied.Failed);
+    (yield ? w.UseYield : w.UseGrowth)->click();
+    // The grid holds the figure's text, its row is highlighted, the editor starts afresh.
+    QCOMPARE(s.cell(row), QString::fromStdString(implied.FigureText));
+    QCOMPARE(s.grid().row(), row);
+    QCOMPARE(s.grid().selStartRow(), row);
+    QCOMPARE(s.grid().selEndRow(), row);
+    QVERIFY(s.entry().text().isEmpty());
+    // The value box shows the price, to the cent.
+    ParameterSet after = s.f().params;
+    QVERIFY(std::abs(static_cast<double>(after.TheoreticValue) - 25) < 0.005);
+    const QString price = german ? QStringLiteral("25,00") : QStringLiteral("25.00");
+    QCOMPARE(s.value(), price);
+    // The other figures stay; the window follows: no margin left at the price.
+    for (int r : {1, 2, 4})
+        QCOMPARE(s.cell(r), (QStringList{"2", "1", "10", "5", "8"}).value(r - 1));
+    QCOMPARE(w.Valuefigure->text(), price);
+    QCOMPARE(w.Marginfigure->text(), german ? QStringLiteral("0,00%") : QStringLiteral("0.00%"));
+}
+
+void TestMarketPrice::separatorKeysTypeTheUsersDecimal() {
+    AnalysisForm s(kGerman);
+    s.workedExample();
+    MarketPriceWindow& w = s.price();
+    // "." is the German grouping separator and types itself; the keypad's key is the decimal.
+    QTest::keyClicks(w.Pricebox, QStringLiteral("x"));
+    QCOMPARE(w.Statusline->text(),
+             QStringLiteral("Not a price: type a number such as 25 or 25,50."));
+    w.Pricebox->clear();
+    QTest::keyClicks(w.Pricebox, QStringLiteral("25"));
+    QTest::keyClick(w.Pricebox, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(w.Pricebox, QStringLiteral("5"));
+    QCOMPARE(w.Pricebox->text(), QStringLiteral("25,5"));
+    QCOMPARE(w.price(), std::optional<double>(25.5));
+    QCOMPARE(shown(w), expected(s.f().params, 25.5, kGerman));
+}
+
+void TestMarketPrice::longTermsNeverShowStaleFigures() {
+    AnalysisForm s;
+    s.setFigures({"2", "1", "0", "5000", "2"});
+    s.f().Recalculate();
+    s.typePrice(QStringLiteral("60"));
+    MarketPriceWindow& w = s.price();
+    // Started, not shown yet: nothing stands where a figure for other figures could.
+    const QString working = QString::fromUtf8(MarketPriceWindow::kWorking);
+    QVERIFY(w.computing());
+    QCOMPARE(w.Yieldfigure->text(), working);
+    QVERIFY(!w.UseYield->isEnabled());
+    // Figures changed before the result came: only the latest figures' result is shown.
+    for (const char* term : {"6000", "7000", "4000"}) {
+        s.grid().setRow(4);
+        s.grid().setText(QString::fromLatin1(term));
+        s.f().Recalculate();
+        QCOMPARE(w.Yieldfigure->text(), working);
+        QCOMPARE(w.Valuefigure->text(), s.value());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.computing(), 10000);
+    QCOMPARE(s.f().params.Term, 4000.0f);
+    QCOMPARE(shown(w), expected(s.f().params, 60, kEnglish));
+    QVERIFY(w.UseYield->isEnabled());
+    // Once shown, a newer price empties them again until its own result is in.
+    w.Pricebox->setText(QStringLiteral("70"));
+    QCOMPARE(w.Marginfigure->text(), working);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.computing(), 10000);
+    QCOMPARE(shown(w), expected(s.f().params, 70, kEnglish));
+}
+
+void TestMarketPrice::escClosesAndNothingIsKept() {
+    AnalysisForm s;
+    s.workedExample();
+    s.typePrice(QStringLiteral("25"));
+    MarketPriceWindow* w = s.analysis.marketPrice();
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), w);
+    QCOMPARE(QApplication::focusWidget(), w->Pricebox);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!s.analysis.marketPrice());
+    // Opened again, it starts afresh.
+    QVERIFY(s.price().Pricebox->text().isEmpty());
+    QCOMPARE(s.price().Yieldfigure->text(), none());
+}
+
+QTEST_MAIN(TestMarketPrice)
+#include "tst_marketprice.moc"

@@ -1,0 +1,287 @@
+// The Sensitivity Table window: the table around the grid's figures, its steps, the price's
+// colours and words, copying, a cell written into the grid, live updates and long terms.
+
+#include "analysis/stepbox.h"
+#include "analysisfixture.h"
+#include "platform/style.h"
+#include "valuation/analysis.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QtTest>
+
+using namespace tellurin;
+using tellurin::testing::AnalysisForm;
+
+namespace {
+constexpr int kCentre = SensitivityWindow::kSteps;
+
+QString text(const SensitivityWindow& t, int row, int column, int role = Qt::DisplayRole) {
+    return t.model->data(t.model->index(row, column), role).toString();
+}
+
+QStringList header(const SensitivityWindow& t, Qt::Orientation o) {
+    QStringList out;
+    const int n = o == Qt::Horizontal ? t.model->columnCount() : t.model->rowCount();
+    for (int i = 0; i < n; ++i)
+        out << t.model->headerData(i, o, Qt::DisplayRole).toString();
+    return out;
+}
+} // namespace
+
+class TestSensitivity : public QObject {
+    Q_OBJECT
+private slots:
+    void centreIsTheValueBox_data();
+    void centreIsTheValueBox();
+    void stepsSetTheHeadings_data();
+    void stepsSetTheHeadings();
+    void cellsAgainstThePrice();
+    void coloursReadableInLightAndDark_data();
+    void coloursReadableInLightAndDark();
+    void copiesAsTabSeparatedText();
+    void cellWritesItsGrowthAndYield();
+    void missingFiguresEmptyTheTable();
+    void longTermsNeverShowAStaleTable();
+};
+
+void TestSensitivity::centreIsTheValueBox_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<QString>("centre");
+    QTest::newRow("worked example") << false << QStringList{"2", "1", "10", "5", "8"} << "33";
+    QTest::newRow("German worked example") << true << QStringList{"2", "1", "10", "5", "8"} << "33";
+    QTest::newRow("German fractions") << true << QStringList{"1,5", "0,5", "7,5", "10", "9"} << "";
+    QTest::newRow("no term") << false << QStringList{"2", "1", "10", "", "8"}
+                             << QString::fromLatin1(status::kTermMissing);
+}
+
+void TestSensitivity::centreIsTheValueBox() {
+    QFETCH(bool, german);
+    QFETCH(QStringList, figures);
+    QFETCH(QString, centre);
+    AnalysisForm s(german ? kGerman : kEnglish);
+    s.setFigures(figures);
+    s.f().Recalculate();
+    SensitivityWindow& t = s.table();
+    QCOMPARE(t.model->rowCount(), 2 * kCentre + 1);
+    QCOMPARE(t.model->columnCount(), 2 * kCentre + 1);
+    QCOMPARE(s.centreCell(), s.value());
+    if (!centre.isEmpty())
+        QCOMPARE(s.centreCell(), centre);
+    // The centre's headings are the grid's own texts.
+    QCOMPARE(header(t, Qt::Vertical).value(kCentre), s.cell(3) + QLatin1Char('%'));
+    QCOMPARE(header(t, Qt::Horizontal).value(kCentre), s.cell(5) + QLatin1Char('%'));
+    QVERIFY(text(t, kCentre, kCentre, Qt::AccessibleDescriptionRole)
+                .endsWith(QLatin1String(SensitivityModel::kCurrent)));
+    QVERIFY(!text(t, 0, 0, Qt::AccessibleDescriptionRole)
+                 .contains(QLatin1String(SensitivityModel::kCurrent)));
+}
+
+void TestSensitivity::stepsSetTheHeadings_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<double>("growthStep");
+    QTest::addColumn<double>("yieldStep");
+    QTest::addColumn<QStringList>("growths");
+    QTest::addColumn<QStringList>("yields");
+    QTest::addColumn<QString>("yieldStepText");
+    QTest::newRow("defaults") << false << 2.0 << 1.0
+                              << QStringList{"2%",  "4%",  "6%",  "8%", "10%",
+                                             "12%", "14%", "16%", "18%"}
+                              << QStringList{"4%", "5%",  "6%",  "7%", "8%",
+                                             "9%", "10%", "11%", "12%"}
+                              << "1.00";
+    QTest::newRow("halves and quarters")
+        << false << 0.5 << 0.25
+        << QStringList{"8%", "8.5%", "9%", "9.5%", "10%", "10.5%", "11%", "11.5%", "12%"}
+        << QStringList{"7%", "7.25%", "7.5%", "7.75%", "8%", "8.25%", "8.5%", "8.75%", "9%"}
+        << "0.25";
+    QTest::newRow("German") << true << 0.5 << 0.25
+                            << QStringList{"8%",    "8,5%", "9%",    "9,5%", "10%",
+                                           "10,5%", "11%",  "11,5%", "12%"}
+                            << QStringList{"7%",    "7,25%", "7,5%",  "7,75%", "8%",
+                                           "8,25%", "8,5%",  "8,75%", "9%"}
+                            << "0,25";
+}
+
+void TestSensitivity::stepsSetTheHeadings() {
+    QFETCH(bool, german);
+    QFETCH(double, growthStep);
+    QFETCH(double, yieldStep);
+    QFETCH(QStringList, growths);
+    QFETCH(QStringList, yields);
+    QFETCH(QString, yieldStepText);
+    AnalysisForm s(german ? kGerman : kEnglish);
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    QCOMPARE(t.GrowthStep->value(), 2.0);
+    QCOMPARE(t.YieldStep->value(), 1.0);
+    t.GrowthStep->setValue(growthStep);
+    t.YieldStep->setValue(yieldStep);
+    QCOMPARE(header(t, Qt::Vertical), growths);
+    QCOMPARE(header(t, Qt::Horizontal), yields);
+    QCOMPARE(s.centreCell(), QStringLiteral("33"));
+    // The step boxes speak the user's number settings.
+    QCOMPARE(t.YieldStep->text(), yieldStepText);
+}
+
+void TestSensitivity::cellsAgainstThePrice() {
+    AnalysisForm s;
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    // Without a price nothing is coloured or said.
+    QVERIFY(!t.model->data(t.model->index(0, 0), Qt::BackgroundRole).isValid());
+    QCOMPARE(text(t, kCentre, kCentre, Qt::AccessibleTextRole), QStringLiteral("33"));
+    s.typePrice(QStringLiteral("25"));
+    int above = 0;
+    int below = 0;
+    const PriceColours colours = priceColours(t.palette().color(QPalette::Base));
+    for (int r = 0; r < t.model->rowCount(); ++r) {
+        for (int c = 0; c < t.model->columnCount(); ++c) {
+            const SensitivityCell& cell = t.model->table().at(r, c);
+            const bool isAbove = cell.Value > 25;
+            const QString said = text(t, r, c, Qt::AccessibleTextRole);
+            QCOMPARE(said, QString::fromStdString(cell.Text) + QStringLiteral(" (") +
+                               QLatin1String(isAbove ? SensitivityModel::kAbove
+                                                     : SensitivityModel::kBelow) +
+                               QLatin1Char(')'));
+            QCOMPARE(t.model->data(t.model->index(r, c), Qt::BackgroundRole).value<QColor>(),
+                     isAbove ? colours.aboveBackground : colours.belowBackground);
+            (isAbove ? above : below)++;
+        }
+    }
+    // Higher growth and lower yields are worth more: the top right lies below 25 (14.20).
+    QVERIFY(above > 0 && below > 0);
+    QCOMPARE(t.model->against(0, 2 * kCentre), Against::Below);
+    QCOMPARE(t.model->against(2 * kCentre, 0), Against::Above);
+    QCOMPARE(text(t, kCentre, kCentre, Qt::AccessibleTextRole),
+             QStringLiteral("33 (above the price)"));
+    // A price that is no number, and a closed Market Price window, take the colours away.
+    s.typePrice(QStringLiteral("x"));
+    QCOMPARE(t.model->against(0, 0), Against::None);
+    s.typePrice(QStringLiteral("40"));
+    QCOMPARE(t.model->against(kCentre, kCentre), Against::Below);
+    s.analysis.marketPrice()->close();
+    QTRY_VERIFY(!s.analysis.marketPrice());
+    QCOMPARE(t.model->against(kCentre, kCentre), Against::None);
+}
+
+void TestSensitivity::coloursReadableInLightAndDark_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("light grey") << QColor(239, 239, 239);
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("dark grey") << QColor(42, 42, 42);
+}
+
+void TestSensitivity::coloursReadableInLightAndDark() {
+    QFETCH(QColor, base);
+    const PriceColours c = priceColours(base);
+    QVERIFY(style::contrast(c.aboveBackground, c.aboveText) >= 4.5);
+    QVERIFY(style::contrast(c.belowBackground, c.belowText) >= 4.5);
+    // The two kinds of cell differ from each other, and from the table's own background.
+    QVERIFY(c.aboveBackground != c.belowBackground);
+    QVERIFY(c.aboveBackground.hue() != c.belowBackground.hue());
+    QVERIFY(style::contrast(c.aboveBackground, base) > 1.1);
+    QVERIFY(style::contrast(c.belowBackground, base) > 1.1);
+}
+
+void TestSensitivity::copiesAsTabSeparatedText() {
+    AnalysisForm s(kGerman);
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    t.YieldStep->setValue(0.5);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(t.Table, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 * kCentre + 3); // heading, 9 rows, and the last line's end
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines[0], QLatin1String(SensitivityModel::kCorner) +
+                           QStringLiteral("\t6\t6,5\t7\t7,5\t8\t8,5\t9\t9,5\t10"));
+    for (int r = 0; r < t.model->rowCount(); ++r) {
+        const QStringList fields = lines[r + 1].split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), t.model->columnCount() + 1);
+        QCOMPARE(fields[0] + QLatin1Char('%'), header(t, Qt::Vertical)[r]);
+        for (int c = 0; c < t.model->columnCount(); ++c)
+            QCOMPARE(fields[c + 1], text(t, r, c));
+    }
+    QCOMPARE(lines[kCentre + 1].split(QLatin1Char('\t'))[kCentre + 1], QStringLiteral("33"));
+    // The right-click menu offers the same, as a named menu with one item.
+    QGuiApplication::clipboard()->clear();
+    emit t.Table->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = t.findChild<QMenu*>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->accessibleName(), QStringLiteral("Sensitivity"));
+    QCOMPARE(menu->actions().size(), 1);
+    menu->actions().first()->trigger();
+    menu->hide();
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+}
+
+void TestSensitivity::cellWritesItsGrowthAndYield() {
+    AnalysisForm s;
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    // Growth 6 (row 2), yield 10 (column 6): 21.00 in the table.
+    const QString before = text(t, 2, 6);
+    const QRect cell = t.Table->visualRect(t.model->index(2, 6));
+    QTest::mouseClick(t.Table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(s.cell(3), QStringLiteral("6"));
+    QCOMPARE(s.cell(5), QStringLiteral("10"));
+    QCOMPARE(s.value(), before);
+    QCOMPARE(s.grid().row(), 5);
+    QVERIFY(s.entry().text().isEmpty());
+    // The table moves with the figures: the chosen cell is the centre now, and current.
+    QCOMPARE(s.centreCell(), before);
+    QCOMPARE(t.Table->currentIndex(), t.model->index(kCentre, kCentre));
+    // Enter on a cell does what a click does.
+    t.Table->setCurrentIndex(t.model->index(kCentre - 1, kCentre + 1));
+    const QString next = text(t, kCentre - 1, kCentre + 1);
+    QTest::keyClick(t.Table, Qt::Key_Return);
+    QCOMPARE(s.cell(3), QStringLiteral("4"));
+    QCOMPARE(s.cell(5), QStringLiteral("11"));
+    QCOMPARE(s.value(), next);
+    for (int r : {1, 2, 4})
+        QCOMPARE(s.cell(r), (QStringList{"2", "1", "10", "5", "8"}).value(r - 1));
+}
+
+void TestSensitivity::missingFiguresEmptyTheTable() {
+    AnalysisForm s;
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    s.grid().setRow(1);
+    s.grid().setText(QStringLiteral("1e999"));
+    s.f().Recalculate();
+    QCOMPARE(t.model->rowCount(), 0);
+    QCOMPARE(t.Statusline->text(), QString::fromLatin1(status::kIncorrect));
+    s.grid().setText(QStringLiteral("2"));
+    s.f().Recalculate();
+    QCOMPARE(s.centreCell(), QStringLiteral("33"));
+    QVERIFY(t.Statusline->text().isEmpty());
+}
+
+void TestSensitivity::longTermsNeverShowAStaleTable() {
+    AnalysisForm s;
+    s.setFigures({"2", "1", "0", "9000", "2"});
+    s.f().Recalculate();
+    SensitivityWindow& t = s.table();
+    QVERIFY(t.computing());
+    QCOMPARE(t.model->rowCount(), 0);
+    for (const char* yield : {"3", "4", "2.5"}) {
+        s.grid().setRow(5);
+        s.grid().setText(QString::fromLatin1(yield));
+        s.f().Recalculate();
+        QCOMPARE(t.model->rowCount(), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 10000);
+    QCOMPARE(s.centreCell(), s.value());
+    QCOMPARE(header(t, Qt::Horizontal).value(kCentre), QStringLiteral("2.5%"));
+    QVERIFY(t.Statusline->text().isEmpty());
+}
+
+QTEST_MAIN(TestSensitivity)
+#include "tst_sensitivity.moc"
