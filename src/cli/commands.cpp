@@ -3,9 +3,9 @@
 #include "cli/batch.h"
 #include "cli/files.h"
 #include "cli/rows.h"
+#include "numbers/readings.h"
 #include "valuation/analysis.h"
 #include "valuation/detail.h"
-#include "valuation/numbers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include "cli/rows.h"
 
+#include "numbers/readings.h"
+
 namespace tellurin::cli {
 
 namespace {

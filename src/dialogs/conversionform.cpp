@@ -2,11 +2,12 @@
 
 #include "dialogs/conversionlayout.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 #include "valuation/engine.h"
-#include "valuation/numbers.h"
 
 #include <QApplication>
 #include <QKeyEvent>

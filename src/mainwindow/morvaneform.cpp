@@ -7,6 +7,7 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/yieldlist.h"
+#include "numbers/readings.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 

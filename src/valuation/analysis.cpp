@@ -1,5 +1,8 @@
 #include "valuation/analysis.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>

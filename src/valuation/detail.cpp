@@ -1,5 +1,8 @@
 #include "valuation/detail.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "valuation/engine.h"
 
+#include "numbers/texts.h"
+
 #include <cmath>
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The valuation engine: the program's one set of figures and the theoretic value.
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/rows.h"
+#include "numbers/readings.h"
 #include "support/splitcheck.h"
 #include "valuation/analysis.h"
 

@@ -9,6 +9,7 @@
 #include "dialogs/menus.h"
 #include "mainwindow/chart.h"
 #include "mainwindow/toolbar.h"
+#include "numbers/readings.h"
 #include "platform/imagebutton.h"
 #include "support/formfixture.h"
 

@@ -10,6 +10,8 @@
 // higher and a growth no lower. A hang shows as libFuzzer's -timeout.
 
 #include "fuzz_support.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "valuation/analysis.h"
 #include "valuation/engine.h"
 

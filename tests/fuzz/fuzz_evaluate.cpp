@@ -8,6 +8,7 @@
 // libFuzzer's -timeout.
 
 #include "fuzz_support.h"
+#include "numbers/texts.h"
 #include "valuation/engine.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,6 +1,7 @@
 // German number settings (decimal ",", grouping "."): what the window writes reads back as the
 // number it shows.
 
+#include "numbers/readings.h"
 #include "support/formfixture.h"
 
 #include <QtTest>

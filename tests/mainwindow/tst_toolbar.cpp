@@ -2,6 +2,7 @@
 // and Clear. Mouse input goes through the window, so Qt's routing and implicit grab apply.
 
 #include "mainwindow/toolbar.h"
+#include "numbers/readings.h"
 #include "platform/twips.h"
 #include "support/formfixture.h"
 

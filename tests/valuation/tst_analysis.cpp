@@ -1,5 +1,7 @@
 #include "valuation/analysis.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "support/figurecolumns.h"
 
 #include <QtTest>

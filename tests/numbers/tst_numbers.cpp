@@ -1,4 +1,5 @@
-#include "valuation/numbers.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 
 #include <QtTest>
 
