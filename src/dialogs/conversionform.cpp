@@ -122,16 +122,16 @@ void Conversionform::ok() {
         } else {
             result = *upper * *price / 100;
         }
-        float stored = 0;
-        if (!toFloat(result, stored))
+        const std::optional<float> stored = toFloat(result);
+        if (!stored)
             return;
-        (pe ? f_.params.Earnings : f_.params.Dividends) = stored;
+        (pe ? f_.params.Earnings : f_.params.Dividends) = *stored;
 
         const int row = pe ? figure::Earnings : figure::Dividends;
         Grid* grid = f_.Thegrid;
         grid->setRow(row);
         grid->setCol(figure::Column);
-        grid->setText(QString::fromStdString(formatPattern000x(stored, f_.numbers)));
+        grid->setText(QString::fromStdString(formatPattern000x(*stored, f_.numbers)));
         grid->selectCell(row, figure::Column);
         f_.Entry[0]->setText(QString());
         unload();

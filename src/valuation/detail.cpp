@@ -2,6 +2,7 @@
 
 #include "numbers/readings.h"
 #include "numbers/texts.h"
+#include "valuation/figures.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,11 +16,8 @@ bool finite(double value) {
     return std::isfinite(value);
 }
 
-// A divisor (1 + y)^k: finite and not zero.
-bool discountFactor(double base, double exponent, double& out) {
-    out = std::pow(base, exponent);
-    return std::isfinite(out) && out != 0.0;
-}
+// The sum of the shown present values is taken in ten-thousandths.
+constexpr int kSumScale = 4;
 
 std::string yearText(int year) {
     char buf[16];
@@ -30,23 +28,13 @@ std::string yearText(int year) {
 } // namespace
 
 std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns) {
-    const float E = p.Earnings;
-    const float D = p.Dividends;
-    const float T = p.Term;
     // A term below one year leaves no year row to hold the end value.
-    if (!(T >= 1.0f) || T > kTermCap)
+    if (!(p.Term >= 1.0f))
         return std::nullopt;
-    if (!std::isfinite(E) || !std::isfinite(D) || !std::isfinite(p.Growth) ||
-        !std::isfinite(p.Yield))
+    const std::optional<CheckedFigures> f = checkFigures(p);
+    if (!f)
         return std::nullopt;
-
-    const float y = p.Yield / 100.0f;
-    const float g = p.Growth / 100.0f;
-    if (y == 0.0f)
-        return std::nullopt;
-    const double growthBase = 1.0 + static_cast<double>(g);
-    const double discountBase = 1.0 + static_cast<double>(y);
-    const int n = static_cast<int>(std::floor(T));
+    const int n = static_cast<int>(std::floor(f->Term));
 
     DetailTable table;
     auto& rows = table.rows;
@@ -55,13 +43,15 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
 
     // Any failing step fails the whole table, so each year's cells are filled in one pass.
     for (int k = 1; k <= n; ++k) {
-        const double growth = std::pow(growthBase, k);
-        const double earnings = static_cast<double>(E) * growth;
-        const double dividend = static_cast<double>(D) * growth;
-        double discount = 0;
-        if (!finite(earnings) || !finite(dividend) || !discountFactor(discountBase, k, discount))
+        const std::optional<double> growth = checkedPow(f->growthBase, k);
+        if (!growth)
             return std::nullopt;
-        const double present = dividend / discount;
+        const double earnings = static_cast<double>(f->Earnings) * *growth;
+        const double dividend = static_cast<double>(f->Dividends) * *growth;
+        const std::optional<double> discount = discountFactor(f->discountBase, k);
+        if (!finite(earnings) || !finite(dividend) || !discount)
+            return std::nullopt;
+        const double present = dividend / *discount;
         if (!finite(present))
             return std::nullopt;
         rows[k][0] = yearText(k);
@@ -74,7 +64,7 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     const auto shownEarnings = strictNumber(rows[n][1], ns);
     if (!shownEarnings)
         return std::nullopt;
-    const double endValue = *shownEarnings / static_cast<double>(y);
+    const double endValue = *shownEarnings / static_cast<double>(f->y);
     if (!finite(endValue))
         return std::nullopt;
     rows[n][3] = formatStandard(endValue, ns);
@@ -82,10 +72,10 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     // Discounted over the whole term, fractional or not.
     const auto shownEndValue = strictNumber(rows[n][3], ns);
     const auto shownLastPresent = strictNumber(rows[n][4], ns);
-    double discount = 0;
-    if (!shownEndValue || !shownLastPresent || !discountFactor(discountBase, T, discount))
+    const std::optional<double> discount = discountFactor(f->discountBase, f->Term);
+    if (!shownEndValue || !shownLastPresent || !discount)
         return std::nullopt;
-    const double lastPresent = *shownLastPresent + *shownEndValue / discount;
+    const double lastPresent = *shownLastPresent + *shownEndValue / *discount;
     if (!finite(lastPresent))
         return std::nullopt;
     rows[n][4] = formatStandard(lastPresent, ns);
@@ -94,11 +84,11 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     // even where a double no longer holds their cents.
     std::int64_t total = 0;
     for (int k = 1; k <= n; ++k) {
-        const auto shown = strictFixed(rows[k][4], 4, ns);
+        const auto shown = strictFixed(rows[k][4], kSumScale, ns);
         if (!shown || __builtin_add_overflow(total, *shown, &total))
             return std::nullopt;
     }
-    rows[n + 1] = {"", "", "", "Valuation", formatStandardFixed(total, 4, ns)};
+    rows[n + 1] = {"", "", "", "Valuation", formatStandardFixed(total, kSumScale, ns)};
     return table;
 }
 

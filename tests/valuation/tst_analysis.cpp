@@ -43,10 +43,7 @@ const NumberSettings& settingsNamed(const QString& name) {
 
 // What the window does with a cell's text: reads it and rounds it to a stored float.
 std::optional<float> windowReading(const std::string& text, const NumberSettings& ns) {
-    float out = 0;
-    if (!toFloat(readCell(text, ns), out))
-        return std::nullopt;
-    return out;
+    return toFloat(readCell(text, ns));
 }
 
 // The value box after the window writes `text` into the row of the solved figure.
@@ -54,7 +51,7 @@ Evaluation typedIn(ParameterSet p, bool yield, const std::string& text, const Nu
                    float& value) {
     const std::optional<float> figure = windowReading(text, ns);
     if (!figure)
-        return {status::kIncorrect, true};
+        return {statusText(Outcome::Incorrect), true};
     (yield ? p.Yield : p.Growth) = *figure;
     Evaluation e = Evaluate(p, ns);
     value = p.TheoreticValue;
@@ -254,11 +251,11 @@ void TestAnalysis::noSolution_data() {
     QTest::addColumn<QString>("yieldText"); // empty: a figure is found
     QTest::addColumn<QString>("growthText");
     const double inf = std::numeric_limits<double>::infinity();
-    const QString price = status::kPriceNotPositive;
-    const QString noYield = status::kNoYield;
-    const QString noGrowth = status::kNoGrowth;
-    const QString single = status::kNoSingleAnswer;
-    const QString incorrect = status::kIncorrect;
+    const QString price = statusText(Outcome::PriceNotPositive);
+    const QString noYield = statusText(Outcome::NoYield);
+    const QString noGrowth = statusText(Outcome::NoGrowth);
+    const QString single = statusText(Outcome::NoSingleAnswer);
+    const QString incorrect = statusText(Outcome::Incorrect);
     // clang-format off
     //                                        E      D      G      T        Y       price    yield    growth
     QTest::newRow("price 0")              << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.0    << price   << price;
@@ -268,8 +265,8 @@ void TestAnalysis::noSolution_data() {
     QTest::newRow("above every value")    << 2.f << 1.f << 10.f << 5.f   << 8.f  << 1e39   << noYield << noGrowth;
     QTest::newRow("beyond 1,000 % growth") << 2.f << 1.f << 10.f << 5.f  << 8.f  << 1e7    << ""      << noGrowth;
     QTest::newRow("below 1,000 % yield")  << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.01   << noYield << "";
-    QTest::newRow("yield missing")        << 2.f << 1.f << 10.f << 5.f   << 0.f  << 25.0   << ""      << status::kYieldMissing;
-    QTest::newRow("nothing")              << 0.f << 1.f << 10.f << 0.f   << 0.f  << 25.0   << status::kEarningsMissing << status::kNothing;
+    QTest::newRow("yield missing")        << 2.f << 1.f << 10.f << 5.f   << 0.f  << 25.0   << ""      << statusText(Outcome::YieldMissing);
+    QTest::newRow("nothing")              << 0.f << 1.f << 10.f << 0.f   << 0.f  << 25.0   << statusText(Outcome::EarningsMissing) << statusText(Outcome::Nothing);
     QTest::newRow("yield below 0")        << 2.f << 1.f << 10.f << 5.f   << -5.f << 25.0   << ""      << single;
     QTest::newRow("negative term")        << 1.f << 1.f << 10.f << -2.f  << 8.f  << 12.0   << single  << single;
     QTest::newRow("dividends against")    << 2.f << -1.f << 10.f << 5.f  << 8.f  << 25.0   << single  << single;
@@ -349,12 +346,12 @@ void TestAnalysis::marginOfSafety_data() {
     QTest::newRow("worked, 25")      << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << "en" << "23.52%"             << false;
     QTest::newRow("worked, 25, de")  << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << "de" << "23,52%"             << false;
     QTest::newRow("worked, 1")       << 2.f << 1.f << 10.f << 5.f << 8.f << 1.0   << "en" << "96.94%"             << false;
-    QTest::newRow("price above")     << 2.f << 1.f << 10.f << 5.f << 8.f << 33.0  << "en" << status::kNoMargin   << false;
-    QTest::newRow("value 0")         << 2.f << 1.f << -100.f << 4.f << 8.f << 1.0 << "en" << status::kNoMargin   << false;
-    QTest::newRow("value below 0")   << -1.f << 0.f << 5.f << 3.f << 8.f << 1.0   << "en" << status::kNoMargin   << false;
-    QTest::newRow("price 0")         << 2.f << 1.f << 10.f << 5.f << 8.f << 0.0   << "en" << status::kPriceNotPositive << true;
-    QTest::newRow("yield missing")   << 2.f << 1.f << 10.f << 5.f << 0.f << 25.0  << "en" << status::kYieldMissing << true;
-    QTest::newRow("yield -100")      << 2.f << 1.f << 10.f << 5.f << -100.f << 25.0 << "en" << status::kIncorrect << true;
+    QTest::newRow("price above")     << 2.f << 1.f << 10.f << 5.f << 8.f << 33.0  << "en" << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("value 0")         << 2.f << 1.f << -100.f << 4.f << 8.f << 1.0 << "en" << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("value below 0")   << -1.f << 0.f << 5.f << 3.f << 8.f << 1.0   << "en" << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("price 0")         << 2.f << 1.f << 10.f << 5.f << 8.f << 0.0   << "en" << statusText(Outcome::PriceNotPositive) << true;
+    QTest::newRow("yield missing")   << 2.f << 1.f << 10.f << 5.f << 0.f << 25.0  << "en" << statusText(Outcome::YieldMissing) << true;
+    QTest::newRow("yield -100")      << 2.f << 1.f << 10.f << 5.f << -100.f << 25.0 << "en" << statusText(Outcome::Incorrect) << true;
     // clang-format on
 }
 
@@ -490,7 +487,7 @@ void TestAnalysis::tableCellsAreWhatTheWindowShows() {
         halves.YieldStep = 1.15;
         const SensitivityTable zero = ComputeSensitivity(p, *ns, halves);
         QCOMPARE(zero.Yields[2].Text, std::string("0"));
-        QCOMPARE(zero.at(4, 2).Text, std::string(status::kYieldMissing));
+        QCOMPARE(zero.at(4, 2).Text, std::string(statusText(Outcome::YieldMissing)));
         QVERIFY(zero.at(4, 2).Failed);
     }
 }
@@ -519,7 +516,7 @@ void TestAnalysis::tableOptions() {
         QCOMPARE(table.Growths[std::size_t(row)].Failed, row != 4);
         QCOMPARE(table.at(row, 4).Failed, row != 4);
         if (row != 4)
-            QCOMPARE(table.at(row, 4).Text, std::string(status::kIncorrect));
+            QCOMPARE(table.at(row, 4).Text, std::string(statusText(Outcome::Incorrect)));
     }
     QCOMPARE(QString::fromStdString(table.at(4, 4).Text), QString("33"));
 }

@@ -100,24 +100,26 @@ void TestEngine::statusTexts_data() {
     testing::addFigureColumns();
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("nothing") << 0.f << 0.f << 0.f << 0.f << 0.f << status::kNothing;
+    QTest::newRow("nothing") << 0.f << 0.f << 0.f << 0.f << 0.f << statusText(Outcome::Nothing);
     QTest::newRow("nothing whatever D and G")
-        << 0.f << 3.f << 7.f << 0.f << 0.f << status::kNothing;
+        << 0.f << 3.f << 7.f << 0.f << 0.f << statusText(Outcome::Nothing);
     QTest::newRow("nothing with NaN dividends")
-        << 0.f << kNaN << kNaN << 0.f << 0.f << status::kNothing;
+        << 0.f << kNaN << kNaN << 0.f << 0.f << statusText(Outcome::Nothing);
     QTest::newRow("earnings, yield given")
-        << 0.f << 1.f << 10.f << 0.f << 8.f << status::kEarningsMissing;
+        << 0.f << 1.f << 10.f << 0.f << 8.f << statusText(Outcome::EarningsMissing);
     QTest::newRow("earnings, term given")
-        << 0.f << 1.f << 10.f << 5.f << 0.f << status::kEarningsMissing;
+        << 0.f << 1.f << 10.f << 5.f << 0.f << statusText(Outcome::EarningsMissing);
     QTest::newRow("earnings before term cap")
-        << 0.f << 1.f << 10.f << 20000.f << 8.f << status::kEarningsMissing;
-    QTest::newRow("yield before term") << 2.f << 1.f << 10.f << 0.f << 0.f << status::kYieldMissing;
-    QTest::newRow("yield, term given") << 2.f << 1.f << 10.f << 5.f << 0.f << status::kYieldMissing;
-    QTest::newRow("term") << 2.f << 1.f << 10.f << 0.f << 8.f << status::kTermMissing;
+        << 0.f << 1.f << 10.f << 20000.f << 8.f << statusText(Outcome::EarningsMissing);
+    QTest::newRow("yield before term")
+        << 2.f << 1.f << 10.f << 0.f << 0.f << statusText(Outcome::YieldMissing);
+    QTest::newRow("yield, term given")
+        << 2.f << 1.f << 10.f << 5.f << 0.f << statusText(Outcome::YieldMissing);
+    QTest::newRow("term") << 2.f << 1.f << 10.f << 0.f << 8.f << statusText(Outcome::TermMissing);
     QTest::newRow("negative zero term")
-        << 2.f << 1.f << 10.f << -0.f << 8.f << status::kTermMissing;
+        << 2.f << 1.f << 10.f << -0.f << 8.f << statusText(Outcome::TermMissing);
     QTest::newRow("term before NaN growth")
-        << 2.f << 1.f << kNaN << 0.f << 8.f << status::kTermMissing;
+        << 2.f << 1.f << kNaN << 0.f << 8.f << statusText(Outcome::TermMissing);
 }
 
 // The four checks run in order and end the evaluation before any arithmetic.
@@ -140,7 +142,7 @@ void TestEngine::failures_data() {
     testing::addFigureColumns();
     QTest::addColumn<QString>("text");
 
-    const QString incorrect = status::kIncorrect;
+    const QString incorrect = statusText(Outcome::Incorrect);
     QTest::newRow("yield -100") << 2.f << 1.f << 10.f << 5.f << -100.f << incorrect;
     QTest::newRow("growth below -100, fractional term")
         << 2.f << 1.f << -150.f << 2.5f << 8.f << incorrect;
@@ -168,7 +170,8 @@ void TestEngine::failures_data() {
     QTest::newRow("infinite yield") << 2.f << 1.f << 10.f << 5.f << kInf << incorrect;
     QTest::newRow("infinite growth") << 2.f << 1.f << -kInf << 5.f << 8.f << incorrect;
     QTest::newRow("negative infinite term") << 2.f << 1.f << 10.f << -kInf << 8.f << incorrect;
-    QTest::newRow("infinite term") << 2.f << 1.f << 10.f << kInf << 8.f << status::kTermTooLong;
+    QTest::newRow("infinite term")
+        << 2.f << 1.f << 10.f << kInf << 8.f << statusText(Outcome::TermTooLong);
 }
 
 void TestEngine::failures() {
@@ -209,7 +212,7 @@ void TestEngine::termCap() {
         QVERIFY2(!result.Failed, result.Text.c_str());
         QVERIFY(p.TheoreticValue != kUntouched);
     } else {
-        QCOMPARE(QString::fromStdString(result.Text), QString(status::kTermTooLong));
+        QCOMPARE(QString::fromStdString(result.Text), QString(statusText(Outcome::TermTooLong)));
         QVERIFY(result.Failed);
         QCOMPARE(p.TheoreticValue, kUntouched);
     }
@@ -305,10 +308,10 @@ void TestEngine::toFloatRange_data() {
 void TestEngine::toFloatRange() {
     QFETCH(double, value);
     QFETCH(bool, fits);
-    float out = 7;
-    QCOMPARE(toFloat(value, out), fits);
+    const std::optional<float> out = toFloat(value);
+    QCOMPARE(out.has_value(), fits);
     if (fits)
-        QCOMPARE(double(out), double(static_cast<float>(value)));
+        QCOMPARE(double(*out), double(static_cast<float>(value)));
 }
 
 QTEST_APPLESS_MAIN(TestEngine)
