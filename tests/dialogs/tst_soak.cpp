@@ -251,9 +251,12 @@ void TestSoak::soak_data() {
     int events = qEnvironmentVariableIntValue("TELLURIN_SOAK_EVENTS", &ok);
     if (!ok || events <= 0)
         events = 100000;
-    QTest::newRow("random") << seed << events;
-    QTest::newRow("seed 1") << quint64(1) << 5000;
+    // clang-format off
+    //                                seed                 events
+    QTest::newRow("random")        << seed              << events;
+    QTest::newRow("seed 1")        << quint64(1)        << 5000;
     QTest::newRow("seed 20261220") << quint64(20261220) << 5000;
+    // clang-format on
 }
 
 namespace {
