@@ -44,9 +44,8 @@ bool startsWith(std::string_view text, std::size_t pos, const std::string& piece
     return !piece.empty() && text.substr(pos, piece.size()) == piece;
 }
 
-std::string withoutLeadingZeros(std::string digits) {
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    return digits;
+std::string_view withoutLeadingZeros(std::string_view digits) {
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
 }
 
 // A sign at pos: moves past it and sets `negative`; false, and nothing changed, without one.
@@ -58,12 +57,13 @@ bool readSign(std::string_view text, std::size_t& pos, bool& negative) {
     return true;
 }
 
-// An exponent at pos: E, e, D or d, an optional sign and at least one digit. Moves past it into
-// the parts; without digits nothing is read and pos stays on the letter.
+bool isExponentLetter(char c) {
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// An exponent from its letter at pos (E, e, D or d): an optional sign and at least one digit.
+// Moves past it into the parts; without digits nothing is read and pos stays on the letter.
 void readExponent(std::string_view text, std::size_t& pos, NumberParts& n) {
-    if (pos >= text.size() ||
-        (text[pos] != 'E' && text[pos] != 'e' && text[pos] != 'D' && text[pos] != 'd'))
-        return;
     std::size_t at = pos + 1;
     bool negative = false;
     readSign(text, at, negative);
@@ -80,11 +80,11 @@ void readExponent(std::string_view text, std::size_t& pos, NumberParts& n) {
 // Converts the parts; a figure beyond the double range gives an infinity, one too small for it
 // gives a zero of the right sign.
 double partsValue(const NumberParts& n) {
-    std::string whole = withoutLeadingZeros(n.whole);
-    std::string fraction = n.fraction;
-    std::size_t lastDigit = fraction.find_last_not_of('0');
-    fraction.erase(lastDigit == std::string::npos ? 0 : lastDigit + 1);
-    std::string exponent = withoutLeadingZeros(n.exponent);
+    const std::string_view whole = withoutLeadingZeros(n.whole);
+    const std::size_t lastDigit = n.fraction.find_last_not_of('0');
+    const std::string_view fraction =
+        std::string_view(n.fraction).substr(0, lastDigit == std::string::npos ? 0 : lastDigit + 1);
+    const std::string_view exponent = withoutLeadingZeros(n.exponent);
 
     const double zero = n.negative ? -0.0 : 0.0;
     const double infinity = n.negative ? -std::numeric_limits<double>::infinity()
@@ -100,9 +100,11 @@ double partsValue(const NumberParts& n) {
         exp = -exp;
 
     std::string ascii = n.negative ? "-" : "";
-    ascii += whole.empty() ? "0" : whole;
-    if (!fraction.empty())
-        ascii += "." + fraction;
+    ascii += whole.empty() ? std::string_view("0") : whole;
+    if (!fraction.empty()) {
+        ascii += '.';
+        ascii += fraction;
+    }
     ascii += "e" + std::to_string(exp);
     double value = 0;
     auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
@@ -170,7 +172,8 @@ std::optional<NumberParts> strictParts(std::string_view text, const NumberSettin
     if (n.whole.empty() && n.fraction.empty())
         return std::nullopt;
     // An exponent letter without digits stays unread and fails the text below.
-    readExponent(text, pos, n);
+    if (pos < text.size() && isExponentLetter(text[pos]))
+        readExponent(text, pos, n);
     if (!leadingSign)
         readSign(text, pos, n.negative);
     if (pos != text.size())
@@ -200,7 +203,7 @@ std::optional<std::int64_t> strictFixed(std::string_view text, int scale,
     d.negative = parts->negative;
     d.digits = parts->whole + parts->fraction;
     long exponent = 0;
-    const std::string expDigits = withoutLeadingZeros(parts->exponent);
+    const std::string_view expDigits = withoutLeadingZeros(parts->exponent);
     if (expDigits.size() > kFixedExponentDigits) {
         if (!parts->exponentNegative && d.digits.find_first_not_of('0') != std::string::npos)
             return std::nullopt;
@@ -256,7 +259,8 @@ double readCell(std::string_view text, const NumberSettings& ns) {
     }
     if (n.whole.empty() && n.fraction.empty())
         return 0;
-    readExponent(s, pos, n);
+    if (pos < s.size() && isExponentLetter(s[pos]))
+        readExponent(s, pos, n);
     return partsValue(n);
 }
 

@@ -43,15 +43,15 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
 
     // Any failing step fails the whole table, so each year's cells are filled in one pass.
     for (int k = 1; k <= n; ++k) {
-        const std::optional<double> growth = checkedPow(f->growthBase, k);
-        if (!growth)
+        double growth = 0;
+        double discount = 0;
+        if (!checkedPow(f->growthBase, k, growth))
             return std::nullopt;
-        const double earnings = static_cast<double>(f->Earnings) * *growth;
-        const double dividend = static_cast<double>(f->Dividends) * *growth;
-        const std::optional<double> discount = discountFactor(f->discountBase, k);
-        if (!finite(earnings) || !finite(dividend) || !discount)
+        const double earnings = static_cast<double>(f->Earnings) * growth;
+        const double dividend = static_cast<double>(f->Dividends) * growth;
+        if (!finite(earnings) || !finite(dividend) || !discountFactor(f->discountBase, k, discount))
             return std::nullopt;
-        const double present = dividend / *discount;
+        const double present = dividend / discount;
         if (!finite(present))
             return std::nullopt;
         rows[k][0] = yearText(k);
@@ -72,10 +72,10 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     // Discounted over the whole term, fractional or not.
     const auto shownEndValue = strictNumber(rows[n][3], ns);
     const auto shownLastPresent = strictNumber(rows[n][4], ns);
-    const std::optional<double> discount = discountFactor(f->discountBase, f->Term);
-    if (!shownEndValue || !shownLastPresent || !discount)
+    double discount = 0;
+    if (!shownEndValue || !shownLastPresent || !discountFactor(f->discountBase, f->Term, discount))
         return std::nullopt;
-    const double lastPresent = *shownLastPresent + *shownEndValue / *discount;
+    const double lastPresent = *shownLastPresent + *shownEndValue / discount;
     if (!finite(lastPresent))
         return std::nullopt;
     rows[n][4] = formatStandard(lastPresent, ns);

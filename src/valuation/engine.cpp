@@ -8,14 +8,13 @@
 
 namespace tellurin {
 
-std::optional<float> toFloat(double value) {
-    // Any magnitude above the largest float fails, also one that would round down to it.
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-    return static_cast<float>(value);
-}
-
 namespace {
+
+// Whether a double rounds to a finite 32-bit float. Any magnitude above the largest float fails,
+// also one that would round down to it.
+bool hasFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
 
 // The value box writes a value below the first bound with its cents, one below the second
 // truncated to tenths, and larger ones as whole numbers.
@@ -26,25 +25,31 @@ constexpr float kTenthsBelow = 30.0f;
 // rounded to a float every year.
 bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
     for (int k = 1; k <= years; ++k) {
-        const std::optional<double> growth = checkedPow(growthBase, k);
-        if (!growth)
+        double growth = 0;
+        double discount = 0;
+        if (!checkedPow(growthBase, k, growth) || !discountFactor(discountBase, k, discount))
             return false;
-        const std::optional<float> dividend = toFloat(static_cast<double>(dividends) * *growth);
-        if (!dividend)
+        // toFloat's test and rounding written out: the loop runs once a year, and an optional's
+        // flag at every step costs it several percent.
+        const double dividend = static_cast<double>(dividends) * growth;
+        if (!hasFloat(dividend))
             return false;
-        const std::optional<double> discount = discountFactor(discountBase, k);
-        if (!discount)
+        const double next =
+            static_cast<double>(sum) + static_cast<double>(static_cast<float>(dividend)) / discount;
+        if (!hasFloat(next))
             return false;
-        const std::optional<float> next =
-            toFloat(static_cast<double>(sum) + static_cast<double>(*dividend) / *discount);
-        if (!next)
-            return false;
-        sum = *next;
+        sum = static_cast<float>(next);
     }
     return true;
 }
 
 } // namespace
+
+std::optional<float> toFloat(double value) {
+    if (!hasFloat(value))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
 
 Outcome ComputeValue(ParameterSet& p) {
     const float E = p.Earnings;
@@ -66,10 +71,10 @@ Outcome ComputeValue(ParameterSet& p) {
     if (!f)
         return Outcome::Incorrect;
 
-    const std::optional<double> growth = checkedPow(f->growthBase, T);
-    if (!growth)
+    double growth = 0;
+    if (!checkedPow(f->growthBase, T, growth))
         return Outcome::Incorrect;
-    const std::optional<float> endEarnings = toFloat(static_cast<double>(E) * *growth);
+    const std::optional<float> endEarnings = toFloat(static_cast<double>(E) * growth);
     if (!endEarnings)
         return Outcome::Incorrect;
 
@@ -77,10 +82,10 @@ Outcome ComputeValue(ParameterSet& p) {
     if (!std::isfinite(endValue))
         return Outcome::Incorrect;
 
-    const std::optional<double> discount = discountFactor(f->discountBase, T);
-    if (!discount)
+    double discount = 0;
+    if (!discountFactor(f->discountBase, T, discount))
         return Outcome::Incorrect;
-    const std::optional<float> today = toFloat(static_cast<double>(endValue) / *discount);
+    const std::optional<float> today = toFloat(static_cast<double>(endValue) / discount);
     if (!today)
         return Outcome::Incorrect;
     p.TheoreticValue = *today;

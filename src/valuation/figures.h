@@ -48,20 +48,15 @@ inline std::optional<CheckedFigures> checkFigures(const ParameterSet& p) {
     return f;
 }
 
-// base^exponent, where it is a finite number.
-inline std::optional<double> checkedPow(double base, double exponent) {
-    const double out = std::pow(base, exponent);
-    if (!std::isfinite(out))
-        return std::nullopt;
-    return out;
+// base^exponent into out; false when it is not a finite number.
+inline bool checkedPow(double base, double exponent, double& out) {
+    out = std::pow(base, exponent);
+    return std::isfinite(out);
 }
 
-// A divisor (1 + y)^years: finite and not 0.
-inline std::optional<double> discountFactor(double discountBase, double years) {
-    const std::optional<double> out = checkedPow(discountBase, years);
-    if (!out || *out == 0.0)
-        return std::nullopt;
-    return out;
+// A divisor (1 + y)^years into out: finite and not 0.
+inline bool discountFactor(double discountBase, double years, double& out) {
+    return checkedPow(discountBase, years, out) && out != 0.0;
 }
 
 } // namespace tellurin
