@@ -374,6 +374,9 @@ struct Decimal {
     int exponent = 0;
 };
 
+// Digits that any 64-bit count holds: nineteen-digit counts may not fit.
+constexpr int kExactDigits = std::numeric_limits<std::int64_t>::digits10;
+
 // A general number text with "." (the form formatGeneral writes with English settings).
 std::optional<Decimal> parseGeneral(std::string_view text) {
     Decimal d;
@@ -388,7 +391,7 @@ std::optional<Decimal> parseGeneral(std::string_view text) {
         if (c == '.' && !fraction) {
             fraction = true;
         } else if (c >= '0' && c <= '9') {
-            if (++digitCount > 18)
+            if (++digitCount > kExactDigits)
                 return std::nullopt;
             d.digits = d.digits * 10 + (c - '0');
             if (fraction)
