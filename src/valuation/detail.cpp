@@ -31,10 +31,10 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     // A term below one year leaves no year row to hold the end value.
     if (!(p.Term >= 1.0f))
         return std::nullopt;
-    const std::optional<CheckedFigures> f = checkFigures(p);
-    if (!f)
+    const std::optional<Rates> rates = checkFigures(p);
+    if (!rates)
         return std::nullopt;
-    const int n = static_cast<int>(std::floor(f->Term));
+    const int n = static_cast<int>(std::floor(p.Term));
 
     DetailTable table;
     auto& rows = table.rows;
@@ -45,11 +45,12 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     for (int k = 1; k <= n; ++k) {
         double growth = 0;
         double discount = 0;
-        if (!checkedPow(f->growthBase, k, growth))
+        if (!checkedPow(rates->growthBase, k, growth))
             return std::nullopt;
-        const double earnings = static_cast<double>(f->Earnings) * growth;
-        const double dividend = static_cast<double>(f->Dividends) * growth;
-        if (!finite(earnings) || !finite(dividend) || !discountFactor(f->discountBase, k, discount))
+        const double earnings = static_cast<double>(p.Earnings) * growth;
+        const double dividend = static_cast<double>(p.Dividends) * growth;
+        if (!finite(earnings) || !finite(dividend) ||
+            !discountFactor(rates->discountBase, k, discount))
             return std::nullopt;
         const double present = dividend / discount;
         if (!finite(present))
@@ -64,7 +65,7 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     const auto shownEarnings = strictNumber(rows[n][1], ns);
     if (!shownEarnings)
         return std::nullopt;
-    const double endValue = *shownEarnings / static_cast<double>(f->y);
+    const double endValue = *shownEarnings / static_cast<double>(rates->y);
     if (!finite(endValue))
         return std::nullopt;
     rows[n][3] = formatStandard(endValue, ns);
@@ -73,7 +74,8 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     const auto shownEndValue = strictNumber(rows[n][3], ns);
     const auto shownLastPresent = strictNumber(rows[n][4], ns);
     double discount = 0;
-    if (!shownEndValue || !shownLastPresent || !discountFactor(f->discountBase, f->Term, discount))
+    if (!shownEndValue || !shownLastPresent ||
+        !discountFactor(rates->discountBase, p.Term, discount))
         return std::nullopt;
     const double lastPresent = *shownLastPresent + *shownEndValue / discount;
     if (!finite(lastPresent))

@@ -67,23 +67,23 @@ Outcome ComputeValue(ParameterSet& p) {
     // An infinite term is refused here too.
     if (T > kTermCap)
         return Outcome::TermTooLong;
-    const std::optional<CheckedFigures> f = checkFigures(p);
-    if (!f)
+    const std::optional<Rates> rates = checkFigures(p);
+    if (!rates)
         return Outcome::Incorrect;
 
     double growth = 0;
-    if (!checkedPow(f->growthBase, T, growth))
+    if (!checkedPow(rates->growthBase, T, growth))
         return Outcome::Incorrect;
     const std::optional<float> endEarnings = toFloat(static_cast<double>(E) * growth);
     if (!endEarnings)
         return Outcome::Incorrect;
 
-    const float endValue = *endEarnings / f->y;
+    const float endValue = *endEarnings / rates->y;
     if (!std::isfinite(endValue))
         return Outcome::Incorrect;
 
     double discount = 0;
-    if (!discountFactor(f->discountBase, T, discount))
+    if (!discountFactor(rates->discountBase, T, discount))
         return Outcome::Incorrect;
     const std::optional<float> today = toFloat(static_cast<double>(endValue) / discount);
     if (!today)
@@ -94,7 +94,7 @@ Outcome ComputeValue(ParameterSet& p) {
     // within an int.
     const int years = T >= 1.0f ? static_cast<int>(std::floor(T)) : 0;
     float sum = 0;
-    if (!dividendSum(sum, f->Dividends, f->growthBase, f->discountBase, years))
+    if (!dividendSum(sum, p.Dividends, rates->growthBase, rates->discountBase, years))
         return Outcome::Incorrect;
 
     const float value = *today + sum;

@@ -1,7 +1,7 @@
 #pragma once
-// The checked start that the engine and the detail table share: the five figures read once and
-// refused where the arithmetic cannot take them, the two rates and the bases their powers are
-// taken of, and the one checked power.
+// The checked start that the engine and the detail table share: the five figures refused where
+// the arithmetic cannot take them, the two rates and the bases their powers are taken of, and the
+// one checked power.
 
 #include "valuation/engine.h"
 
@@ -10,12 +10,8 @@
 
 namespace tellurin {
 
-struct CheckedFigures {
-    float Earnings = 0;
-    float Dividends = 0;
-    float Growth = 0;
-    float Term = 0;
-    float Yield = 0;
+// The rates of figures that passed checkFigures, and the bases of their powers.
+struct Rates {
     float y = 0;             // the yield as a rate, Yield / 100; never 0
     float g = 0;             // the growth as a rate, Growth / 100
     double growthBase = 0;   // 1 + g
@@ -24,28 +20,23 @@ struct CheckedFigures {
 
 // nullopt for a term above kTermCap, a figure that is not a finite number, or a yield so small
 // that its rate underflows to 0.
-inline std::optional<CheckedFigures> checkFigures(const ParameterSet& p) {
-    CheckedFigures f;
-    f.Earnings = p.Earnings;
-    f.Dividends = p.Dividends;
-    f.Growth = p.Growth;
-    f.Term = p.Term;
-    f.Yield = p.Yield;
+inline std::optional<Rates> checkFigures(const ParameterSet& p) {
     // One pass per year: the cap bounds the work.
-    if (f.Term > kTermCap)
+    if (p.Term > kTermCap)
         return std::nullopt;
     // NaN or infinite figures cannot come from the grid; refuse them before they meet pow's
     // special cases (pow(1, NaN) is 1) or a loop bound that compares false.
-    if (!std::isfinite(f.Earnings) || !std::isfinite(f.Dividends) || !std::isfinite(f.Growth) ||
-        !std::isfinite(f.Term) || !std::isfinite(f.Yield))
+    if (!std::isfinite(p.Earnings) || !std::isfinite(p.Dividends) || !std::isfinite(p.Growth) ||
+        !std::isfinite(p.Term) || !std::isfinite(p.Yield))
         return std::nullopt;
-    f.y = f.Yield / 100.0f;
-    f.g = f.Growth / 100.0f;
-    if (f.y == 0.0f)
+    Rates r;
+    r.y = p.Yield / 100.0f;
+    r.g = p.Growth / 100.0f;
+    if (r.y == 0.0f)
         return std::nullopt;
-    f.growthBase = 1.0 + static_cast<double>(f.g);
-    f.discountBase = 1.0 + static_cast<double>(f.y);
-    return f;
+    r.growthBase = 1.0 + static_cast<double>(r.g);
+    r.discountBase = 1.0 + static_cast<double>(r.y);
+    return r;
 }
 
 // base^exponent into out; false when it is not a finite number.
