@@ -57,14 +57,8 @@ NumberSettings numberSettings(bool user) {
     if (!user)
         return NumberSettings{".", ","};
     const QLocale locale = QLocale::system();
-    NumberSettings ns;
-    ns.decimal = locale.decimalPoint().toStdString();
-    ns.grouping = locale.groupSeparator().toStdString();
-    if (ns.decimal.empty())
-        ns.decimal = ".";
-    if (ns.grouping == ns.decimal)
-        ns.grouping.clear();
-    return ns;
+    return settingsFromSeparators(locale.decimalPoint().toStdString(),
+                                  locale.groupSeparator().toStdString());
 }
 
 bool looksNegative(const QString& a) {

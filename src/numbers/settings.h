@@ -3,6 +3,7 @@
 // knows where the user's settings come from.
 
 #include <string>
+#include <utility>
 
 namespace tellurin {
 
@@ -14,5 +15,16 @@ struct NumberSettings {
 
 inline const NumberSettings kEnglish{".", ","};
 inline const NumberSettings kGerman{",", "."};
+
+// The settings from the separators a system reports: no decimal separator means ".", and a
+// grouping separator the same as the decimal one means none.
+inline NumberSettings settingsFromSeparators(std::string decimal, std::string grouping) {
+    NumberSettings ns{std::move(decimal), std::move(grouping)};
+    if (ns.decimal.empty())
+        ns.decimal = ".";
+    if (ns.grouping == ns.decimal)
+        ns.grouping.clear();
+    return ns;
+}
 
 } // namespace tellurin

@@ -52,6 +52,8 @@ private slots:
     void readCell_data();
     void readCell();
     void noCLibraryLocale();
+    void settingsFromSeparators_data();
+    void settingsFromSeparators();
 };
 
 void TestNumbers::standardFloat_data() {
@@ -504,6 +506,34 @@ void TestNumbers::noCLibraryLocale() {
     std::setlocale(LC_ALL, saved.c_str());
     QCOMPARE(read, 2.5);
     QCOMPARE(shown, std::string("2.5"));
+}
+
+void TestNumbers::settingsFromSeparators_data() {
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("grouping");
+    QTest::addColumn<QString>("expectedDecimal");
+    QTest::addColumn<QString>("expectedGrouping");
+    // clang-format off
+    //                                               decimal grouping   expected decimal, grouping
+    QTest::newRow("as reported")                  << ","  << "."     << ","  << ".";
+    QTest::newRow("no-break space")               << ","  << "\u00A0" << ","  << "\u00A0";
+    QTest::newRow("no grouping")                  << "."  << ""      << "."  << "";
+    QTest::newRow("no decimal separator")         << ""   << ","     << "."  << ",";
+    QTest::newRow("the same twice")               << ","  << ","     << ","  << "";
+    // The decimal separator is settled first: a grouping "." then clashes with it.
+    QTest::newRow("no decimal, grouping a point") << ""   << "."     << "."  << "";
+    // clang-format on
+}
+
+void TestNumbers::settingsFromSeparators() {
+    QFETCH(QString, decimal);
+    QFETCH(QString, grouping);
+    QFETCH(QString, expectedDecimal);
+    QFETCH(QString, expectedGrouping);
+    const NumberSettings ns =
+        tellurin::settingsFromSeparators(decimal.toStdString(), grouping.toStdString());
+    QCOMPARE(q(ns.decimal), expectedDecimal);
+    QCOMPARE(q(ns.grouping), expectedGrouping);
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)
