@@ -25,9 +25,12 @@ constexpr float kTenthsBelow = 30.0f;
 // rounded to a float every year.
 bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
     for (int k = 1; k <= years; ++k) {
+        // Both powers before either test: neither waits for the other.
         double growth = 0;
         double discount = 0;
-        if (!checkedPow(growthBase, k, growth) || !discountFactor(discountBase, k, discount))
+        const bool grown = checkedPow(growthBase, k, growth);
+        const bool discounted = discountFactor(discountBase, k, discount);
+        if (!grown || !discounted)
             return false;
         // toFloat's test and rounding written out: the loop runs once a year, and an optional's
         // flag at every step costs it several percent.
