@@ -74,7 +74,7 @@ void BM_KeyPressToValue(benchmark::State& state) {
         benchmark::DoNotOptimize(w.form->Valuebox->text());
     }
     if (w.form->Valuebox->text().isEmpty() || w.form->params.Term != float(state.range(0)) ||
-        w.form->Valuebox->text() == QLatin1String(status::kIncorrect))
+        w.form->Valuebox->text() == QLatin1String(statusText(Outcome::Incorrect)))
         state.SkipWithError("the key did not reach the value box");
 }
 BENCHMARK(BM_KeyPressToValue)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "analysis/latestwork.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/readings.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 
@@ -121,7 +122,7 @@ void MarketPriceWindow::refresh() {
     price_ = strictNumber(typed, f_.numbers);
     if (!f_.figuresRead()) {
         Statusline->setText(QString());
-        showFigures(QString::fromLatin1(status::kIncorrect), none());
+        showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());
         return;
     }
     ParameterSet p = f_.params;

@@ -115,7 +115,7 @@ void SensitivityWindow::refresh() {
     work_->cancel();
     if (!f_.figuresRead()) {
         model->clear();
-        Statusline->setText(QString::fromLatin1(status::kIncorrect));
+        Statusline->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
         return;
     }
     const ParameterSet p = f_.params;

@@ -1,7 +1,8 @@
 #pragma once
 // A spin box for a step in percentage points, written and read in the user's number settings.
 
-#include "valuation/numbers.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 
 #include <QDoubleSpinBox>
 

@@ -2,8 +2,8 @@
 
 #include "cli/csv.h"
 #include "cli/rows.h"
+#include "numbers/readings.h"
 #include "valuation/analysis.h"
-#include "valuation/numbers.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include "cli/batch.h"
 #include "cli/files.h"
 #include "cli/rows.h"
+#include "numbers/readings.h"
 #include "valuation/analysis.h"
 #include "valuation/detail.h"
-#include "valuation/numbers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,14 +57,8 @@ NumberSettings numberSettings(bool user) {
     if (!user)
         return NumberSettings{".", ","};
     const QLocale locale = QLocale::system();
-    NumberSettings ns;
-    ns.decimal = locale.decimalPoint().toStdString();
-    ns.grouping = locale.groupSeparator().toStdString();
-    if (ns.decimal.empty())
-        ns.decimal = ".";
-    if (ns.grouping == ns.decimal)
-        ns.grouping.clear();
-    return ns;
+    return settingsFromSeparators(locale.decimalPoint().toStdString(),
+                                  locale.groupSeparator().toStdString());
 }
 
 bool looksNegative(const QString& a) {

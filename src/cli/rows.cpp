@@ -1,18 +1,8 @@
 #include "cli/rows.h"
 
+#include "numbers/readings.h"
+
 namespace tellurin::cli {
-
-namespace {
-
-// The one call of the engine's float conversion.
-std::optional<float> stored(double value) {
-    float out = 0;
-    if (!toFloat(value, out))
-        return std::nullopt;
-    return out;
-}
-
-} // namespace
 
 bool isBlank(std::string_view text) {
     for (char c : text) {
@@ -40,9 +30,9 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
     }
     // A figure that reads but has no float fails as the window's recalculation does.
     for (int i = 0; i < kFigures; ++i) {
-        const std::optional<float> f = stored(read[i]);
+        const std::optional<float> f = toFloat(read[i]);
         if (!f) {
-            v.result.text = status::kIncorrect;
+            v.result.text = statusText(Outcome::Incorrect);
             return v;
         }
         *figures[i] = *f;

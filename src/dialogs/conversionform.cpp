@@ -2,11 +2,12 @@
 
 #include "dialogs/conversionlayout.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 #include "valuation/engine.h"
-#include "valuation/numbers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -121,13 +122,13 @@ void Conversionform::ok() {
         } else {
             result = *upper * *price / 100;
         }
-        float stored = 0;
-        if (!toFloat(result, stored))
+        const std::optional<float> stored = toFloat(result);
+        if (!stored)
             return;
-        (pe ? f_.params.Earnings : f_.params.Dividends) = stored;
+        (pe ? f_.params.Earnings : f_.params.Dividends) = *stored;
 
         const int row = pe ? figure::Earnings : figure::Dividends;
-        f_.enterFigures({{row, QString::fromStdString(formatPattern000x(stored, f_.numbers))}},
+        f_.enterFigures({{row, QString::fromStdString(formatPattern000x(*stored, f_.numbers))}},
                         [this] {
                             unload();
                             f_.Entry[0]->setFocus();

@@ -20,7 +20,7 @@ void DetailView::ShowDetail() {
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::First);
     grid->setCol(figure::Column);
-    if (f_.Recalculate() == QLatin1String("error")) {
+    if (f_.recalculate() != Outcome::Value) {
         closing();
         return;
     }

@@ -7,6 +7,7 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/yieldlist.h"
+#include "numbers/readings.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 
@@ -142,6 +143,10 @@ void Morvaneform::Form_Activate() {
 }
 
 QString Morvaneform::Recalculate() {
+    return recalculate() == Outcome::Value ? QString() : QStringLiteral("error");
+}
+
+Outcome Morvaneform::recalculate() {
     Detailgrid->hide();
     const int r0 = Thegrid->row();
     Thegrid->setCol(figure::Column);
@@ -152,19 +157,19 @@ QString Morvaneform::Recalculate() {
         const std::optional<float> stored = readFigure(Thegrid->text());
         if (!stored) {
             Thegrid->setRow(r0);
-            Valuebox->setText(QString::fromLatin1(status::kIncorrect));
+            Valuebox->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
             shownFigures_.reset();
             emit recalculated();
-            return QStringLiteral("error");
+            return Outcome::Incorrect;
         }
         *figures[row - figure::First] = *stored;
     }
     shownFigures_ = {params.Earnings, params.Dividends, params.Growth, params.Term, params.Yield};
-    const Evaluation e = Evaluate(params, numbers);
-    Valuebox->setText(QString::fromStdString(e.Text));
+    const Outcome outcome = ComputeValue(params);
+    Valuebox->setText(QString::fromStdString(EvaluationOf(outcome, params, numbers).Text));
     Thegrid->setRow(r0);
     emit recalculated();
-    return e.Failed ? QStringLiteral("error") : QString();
+    return outcome;
 }
 
 bool Morvaneform::figuresChangedSinceValue() const {
@@ -193,10 +198,7 @@ void Morvaneform::enterFigures(std::initializer_list<FigureEntry> entries,
 }
 
 std::optional<float> Morvaneform::readFigure(const QString& text) const {
-    float stored = 0;
-    if (!toFloat(readCell(text.toStdString(), numbers), stored))
-        return std::nullopt;
-    return stored;
+    return toFloat(readCell(text.toStdString(), numbers));
 }
 
 void Morvaneform::ShowDetail() {

@@ -63,6 +63,9 @@ public:
 
     // Reads the five figures from the grid and shows their value. "error" when none was computed.
     QString Recalculate();
+    // Recalculate's work, with what it came to: Outcome::Incorrect for a cell without a float,
+    // otherwise the engine's outcome.
+    Outcome recalculate();
     // Whether the grid's figures (as Recalculate reads them) differ from the ones the value box
     // was computed from; also true when the last reading failed.
     bool figuresChangedSinceValue() const;

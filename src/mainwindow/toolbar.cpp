@@ -2,6 +2,7 @@
 
 #include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/readings.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 

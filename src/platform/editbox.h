@@ -4,7 +4,7 @@
 // Change (the text changed, typed or set by the program) and KeyUp (once per physical release).
 // The shift state is not passed on: handlers judge keys and characters alone.
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
 
 #include <QLineEdit>
 #include <functional>

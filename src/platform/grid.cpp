@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include "numbers/texts.h"
 #include "platform/twips.h"
 
 #include <QAbstractButton>

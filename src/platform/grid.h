@@ -5,7 +5,7 @@
 // from the user's click (press and release on one cell), after the clicked cell has become the
 // current cell. A press that ends anywhere else moves nothing.
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
 
 #include <QString>
 #include <QTableView>

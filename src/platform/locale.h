@@ -1,7 +1,7 @@
 #pragma once
 // The user's number settings, read once from the system locale.
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "platform/picturebox.h"
 
+#include "numbers/texts.h"
 #include "platform/twips.h"
 
 #include <QFontMetricsF>

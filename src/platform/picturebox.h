@@ -6,8 +6,8 @@
 // leaves it at the left edge of the next text line. Line shapes added to the surface are painted
 // over the drawing and move without leaving traces.
 
+#include "numbers/settings.h"
 #include "platform/lineshape.h"
-#include "valuation/numbers.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,8 @@
 #include "valuation/analysis.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -20,17 +23,9 @@ constexpr double kHalfCent = 0.005;
 // the price by this share of it.
 constexpr double kCoarseShare = 1e-3;
 
-// The one place a double becomes a stored figure.
-std::optional<float> stored(double value) {
-    float out = 0;
-    if (!toFloat(value, out))
-        return std::nullopt;
-    return out;
-}
-
 // The figure a cell holding `text` gives the engine.
 std::optional<float> readBack(const std::string& text, const NumberSettings& ns) {
-    return stored(readCell(text, ns));
+    return toFloat(readCell(text, ns));
 }
 
 // The figure the grid holds once `figure` is written into a cell.
@@ -93,9 +88,9 @@ double modelLnValue(const ParameterSet& p) {
     return logAddExp(lnEnd, std::log(static_cast<double>(p.Dividends)) + lnSum);
 }
 
-ImpliedFigure failed(const char* text) {
+ImpliedFigure failed(Outcome outcome) {
     ImpliedFigure out;
-    out.Text = text;
+    out.Text = statusText(outcome);
     return out;
 }
 
@@ -161,8 +156,8 @@ const Search::Point& Search::evaluate(std::int64_t k) {
             return point;
     }
     ParameterSet q = at(k);
-    const Evaluation e = Evaluate(q, ns_);
-    points_.push_back({k, !e.Failed, q.TheoreticValue});
+    const Outcome outcome = ComputeValue(q);
+    points_.push_back({k, outcome == Outcome::Value, q.TheoreticValue});
     return points_.back();
 }
 
@@ -324,22 +319,22 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
     // The checks of the value box on the other four figures, with the solved one in range.
     ParameterSet probe = p;
     (yield ? probe.Yield : probe.Growth) = yield ? 10.0f : 0.0f;
-    const Evaluation checked = Evaluate(probe, ns);
-    if (checked.Failed && std::string_view(checked.Text) != status::kIncorrect)
-        return failed(checked.Text.c_str());
+    const Outcome checked = ComputeValue(probe);
+    if (checked != Outcome::Value && checked != Outcome::Incorrect)
+        return failed(checked);
     const float other = yield ? p.Growth : p.Yield;
     if (!std::isfinite(p.Earnings) || !std::isfinite(p.Dividends) || !std::isfinite(p.Term) ||
         !std::isfinite(other))
-        return failed(status::kIncorrect);
+        return failed(Outcome::Incorrect);
     if (!isPrice(price))
-        return failed(status::kPriceNotPositive);
+        return failed(Outcome::PriceNotPositive);
 
-    const char* none = yield ? status::kNoYield : status::kNoGrowth;
+    const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
     const bool opposite =
         (p.Earnings > 0 && p.Dividends < 0) || (p.Earnings < 0 && p.Dividends > 0);
     // At a yield below 0 the capitalised end value is below 0 and falls as the growth rises.
     if (p.Term < 0 || opposite || (!yield && p.Yield < 0))
-        return failed(status::kNoSingleAnswer);
+        return failed(Outcome::NoSingleAnswer);
     if (p.Earnings < 0)
         return failed(none); // every value is 0 or below
 
@@ -350,7 +345,7 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
                   low, high, !yield, price, ns);
     std::optional<ImpliedFigure> found = search.run();
     if (!found)
-        return failed(search.anySucceeded() ? none : status::kIncorrect);
+        return failed(search.anySucceeded() ? none : Outcome::Incorrect);
     return *found;
 }
 
@@ -362,14 +357,14 @@ Margin marginFor(const Evaluation& value, float theoreticValue, double price,
         return out;
     }
     if (!isPrice(price)) {
-        out.Text = status::kPriceNotPositive;
+        out.Text = statusText(Outcome::PriceNotPositive);
         return out;
     }
     out.Failed = false;
     const double v = theoreticValue;
     if (v > 0)
         out.Fraction = (v - price) / v;
-    out.Text = price > v ? status::kNoMargin : percentText(out.Fraction * 100.0, ns);
+    out.Text = price > v ? statusText(Outcome::NoMargin) : percentText(out.Fraction * 100.0, ns);
     return out;
 }
 
@@ -378,6 +373,9 @@ struct Decimal {
     std::int64_t digits = 0;
     int exponent = 0;
 };
+
+// Digits that any 64-bit count holds: nineteen-digit counts may not fit.
+constexpr int kExactDigits = std::numeric_limits<std::int64_t>::digits10;
 
 // A general number text with "." (the form formatGeneral writes with English settings).
 std::optional<Decimal> parseGeneral(std::string_view text) {
@@ -393,7 +391,7 @@ std::optional<Decimal> parseGeneral(std::string_view text) {
         if (c == '.' && !fraction) {
             fraction = true;
         } else if (c >= '0' && c <= '9') {
-            if (++digitCount > 18)
+            if (++digitCount > kExactDigits)
                 return std::nullopt;
             d.digits = d.digits * 10 + (c - '0');
             if (fraction)
@@ -539,7 +537,7 @@ SensitivityTable ComputeSensitivity(const ParameterSet& p, const NumberSettings&
                     table.Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
                                 static_cast<std::size_t>(column)];
                 if (growth.Failed || yield.Failed) {
-                    cell.Text = status::kIncorrect;
+                    cell.Text = statusText(Outcome::Incorrect);
                     continue;
                 }
                 ParameterSet q = p;

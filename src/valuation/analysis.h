@@ -11,14 +11,6 @@
 
 namespace tellurin {
 
-namespace status {
-inline constexpr const char* kPriceNotPositive = "Price must be above 0";
-inline constexpr const char* kNoYield = "No yield gives this price";
-inline constexpr const char* kNoGrowth = "No growth gives this price";
-inline constexpr const char* kNoSingleAnswer = "No single answer for these figures";
-inline constexpr const char* kNoMargin = "no margin";
-} // namespace status
-
 // The search ranges, in percent: a yield above 0 up to 1,000, a growth above -100 up to 1,000.
 inline constexpr float kImpliedYieldMax = 1000.0f;
 inline constexpr float kImpliedGrowthMin = -100.0f;

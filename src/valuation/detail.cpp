@@ -1,5 +1,9 @@
 #include "valuation/detail.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+#include "valuation/figures.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,11 +16,8 @@ bool finite(double value) {
     return std::isfinite(value);
 }
 
-// A divisor (1 + y)^k: finite and not zero.
-bool discountFactor(double base, double exponent, double& out) {
-    out = std::pow(base, exponent);
-    return std::isfinite(out) && out != 0.0;
-}
+// The sum of the shown present values is taken in ten-thousandths.
+constexpr int kSumScale = 4;
 
 std::string yearText(int year) {
     char buf[16];
@@ -27,23 +28,13 @@ std::string yearText(int year) {
 } // namespace
 
 std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns) {
-    const float E = p.Earnings;
-    const float D = p.Dividends;
-    const float T = p.Term;
     // A term below one year leaves no year row to hold the end value.
-    if (!(T >= 1.0f) || T > kTermCap)
+    if (!(p.Term >= 1.0f))
         return std::nullopt;
-    if (!std::isfinite(E) || !std::isfinite(D) || !std::isfinite(p.Growth) ||
-        !std::isfinite(p.Yield))
+    const std::optional<Rates> rates = checkFigures(p);
+    if (!rates)
         return std::nullopt;
-
-    const float y = p.Yield / 100.0f;
-    const float g = p.Growth / 100.0f;
-    if (y == 0.0f)
-        return std::nullopt;
-    const double growthBase = 1.0 + static_cast<double>(g);
-    const double discountBase = 1.0 + static_cast<double>(y);
-    const int n = static_cast<int>(std::floor(T));
+    const int n = static_cast<int>(std::floor(p.Term));
 
     DetailTable table;
     auto& rows = table.rows;
@@ -52,11 +43,14 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
 
     // Any failing step fails the whole table, so each year's cells are filled in one pass.
     for (int k = 1; k <= n; ++k) {
-        const double growth = std::pow(growthBase, k);
-        const double earnings = static_cast<double>(E) * growth;
-        const double dividend = static_cast<double>(D) * growth;
+        double growth = 0;
         double discount = 0;
-        if (!finite(earnings) || !finite(dividend) || !discountFactor(discountBase, k, discount))
+        if (!checkedPow(rates->growthBase, k, growth))
+            return std::nullopt;
+        const double earnings = static_cast<double>(p.Earnings) * growth;
+        const double dividend = static_cast<double>(p.Dividends) * growth;
+        if (!finite(earnings) || !finite(dividend) ||
+            !discountFactor(rates->discountBase, k, discount))
             return std::nullopt;
         const double present = dividend / discount;
         if (!finite(present))
@@ -71,7 +65,7 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     const auto shownEarnings = strictNumber(rows[n][1], ns);
     if (!shownEarnings)
         return std::nullopt;
-    const double endValue = *shownEarnings / static_cast<double>(y);
+    const double endValue = *shownEarnings / static_cast<double>(rates->y);
     if (!finite(endValue))
         return std::nullopt;
     rows[n][3] = formatStandard(endValue, ns);
@@ -80,7 +74,8 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     const auto shownEndValue = strictNumber(rows[n][3], ns);
     const auto shownLastPresent = strictNumber(rows[n][4], ns);
     double discount = 0;
-    if (!shownEndValue || !shownLastPresent || !discountFactor(discountBase, T, discount))
+    if (!shownEndValue || !shownLastPresent ||
+        !discountFactor(rates->discountBase, p.Term, discount))
         return std::nullopt;
     const double lastPresent = *shownLastPresent + *shownEndValue / discount;
     if (!finite(lastPresent))
@@ -91,11 +86,11 @@ std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSett
     // even where a double no longer holds their cents.
     std::int64_t total = 0;
     for (int k = 1; k <= n; ++k) {
-        const auto shown = strictFixed(rows[k][4], 4, ns);
+        const auto shown = strictFixed(rows[k][4], kSumScale, ns);
         if (!shown || __builtin_add_overflow(total, *shown, &total))
             return std::nullopt;
     }
-    rows[n + 1] = {"", "", "", "Valuation", formatStandardFixed(total, 4, ns)};
+    rows[n + 1] = {"", "", "", "Valuation", formatStandardFixed(total, kSumScale, ns)};
     return table;
 }
 

@@ -1,121 +1,131 @@
 #include "valuation/engine.h"
 
+#include "numbers/texts.h"
+#include "valuation/figures.h"
+
 #include <cmath>
 #include <limits>
 
 namespace tellurin {
 
-bool toFloat(double value, float& out) {
-    // Any magnitude above the largest float fails, also one that would round down to it.
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return false;
-    out = static_cast<float>(value);
-    return true;
-}
-
 namespace {
 
-Evaluation failed(const char* text) {
-    return {text, true};
+// Whether a double rounds to a finite 32-bit float. Any magnitude above the largest float fails,
+// also one that would round down to it.
+bool hasFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
-bool power(double base, double exponent, double& out) {
-    out = std::pow(base, exponent);
-    return std::isfinite(out);
-}
+// The value box writes a value below the first bound with its cents, one below the second
+// truncated to tenths, and larger ones as whole numbers.
+constexpr float kCentsBelow = 5.0f;
+constexpr float kTenthsBelow = 30.0f;
 
 // The dividends of years 1..years, each discounted, summed from year 1 upwards with the sum
 // rounded to a float every year.
 bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
     for (int k = 1; k <= years; ++k) {
-        const double growth = std::pow(growthBase, k);
-        const double discount = std::pow(discountBase, k);
-        float dividend = 0;
-        if (!std::isfinite(growth) || !toFloat(static_cast<double>(dividends) * growth, dividend))
+        // Both powers before either test: neither waits for the other.
+        double growth = 0;
+        double discount = 0;
+        const bool grown = checkedPow(growthBase, k, growth);
+        const bool discounted = discountFactor(discountBase, k, discount);
+        if (!grown || !discounted)
             return false;
-        if (!std::isfinite(discount) || discount == 0.0)
+        // toFloat's test and rounding written out: the loop runs once a year, and an optional's
+        // flag at every step costs it several percent.
+        const double dividend = static_cast<double>(dividends) * growth;
+        if (!hasFloat(dividend))
             return false;
-        if (!toFloat(static_cast<double>(sum) + static_cast<double>(dividend) / discount, sum))
+        const double next =
+            static_cast<double>(sum) + static_cast<double>(static_cast<float>(dividend)) / discount;
+        if (!hasFloat(next))
             return false;
+        sum = static_cast<float>(next);
     }
     return true;
 }
 
 } // namespace
 
-Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns) {
+std::optional<float> toFloat(double value) {
+    if (!hasFloat(value))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+Outcome ComputeValue(ParameterSet& p) {
     const float E = p.Earnings;
-    const float D = p.Dividends;
-    const float G = p.Growth;
     const float T = p.Term;
     const float Y = p.Yield;
 
-    const char* suffix = D == 0.0f ? " (No dividends)" : "";
-
     if (E == 0.0f && Y == 0.0f && T == 0.0f)
-        return failed(status::kNothing);
+        return Outcome::Nothing;
     if (E == 0.0f)
-        return failed(status::kEarningsMissing);
+        return Outcome::EarningsMissing;
     if (Y == 0.0f)
-        return failed(status::kYieldMissing);
+        return Outcome::YieldMissing;
     if (T == 0.0f)
-        return failed(status::kTermMissing);
-    // One pass per year: the cap bounds the work. An infinite term is refused here too.
+        return Outcome::TermMissing;
+    // An infinite term is refused here too.
     if (T > kTermCap)
-        return failed(status::kTermTooLong);
-    // NaN or infinite figures cannot come from the grid; refuse them before they meet pow's
-    // special cases (pow(1, NaN) is 1) or a loop bound that compares false.
-    if (!std::isfinite(E) || !std::isfinite(D) || !std::isfinite(G) || !std::isfinite(T) ||
-        !std::isfinite(Y))
-        return failed(status::kIncorrect);
-
-    const float y = Y / 100.0f;
-    const float g = G / 100.0f;
-    const double growthBase = 1.0 + static_cast<double>(g);
-    const double discountBase = 1.0 + static_cast<double>(y);
+        return Outcome::TermTooLong;
+    const std::optional<Rates> rates = checkFigures(p);
+    if (!rates)
+        return Outcome::Incorrect;
 
     double growth = 0;
-    if (!power(growthBase, T, growth))
-        return failed(status::kIncorrect);
-    float endEarnings = 0;
-    if (!toFloat(static_cast<double>(E) * growth, endEarnings))
-        return failed(status::kIncorrect);
+    if (!checkedPow(rates->growthBase, T, growth))
+        return Outcome::Incorrect;
+    const std::optional<float> endEarnings = toFloat(static_cast<double>(E) * growth);
+    if (!endEarnings)
+        return Outcome::Incorrect;
 
-    if (y == 0.0f) // a yield so small that y underflows
-        return failed(status::kIncorrect);
-    const float endValue = endEarnings / y;
+    const float endValue = *endEarnings / rates->y;
     if (!std::isfinite(endValue))
-        return failed(status::kIncorrect);
+        return Outcome::Incorrect;
 
     double discount = 0;
-    if (!power(discountBase, T, discount) || discount == 0.0)
-        return failed(status::kIncorrect);
-    float today = 0;
-    if (!toFloat(static_cast<double>(endValue) / discount, today))
-        return failed(status::kIncorrect);
-    p.TheoreticValue = today;
+    if (!discountFactor(rates->discountBase, T, discount))
+        return Outcome::Incorrect;
+    const std::optional<float> today = toFloat(static_cast<double>(endValue) / discount);
+    if (!today)
+        return Outcome::Incorrect;
+    p.TheoreticValue = *today;
 
     // Years 1, 2, ... up to the term: none for a term below one year. The cap keeps the count
     // within an int.
     const int years = T >= 1.0f ? static_cast<int>(std::floor(T)) : 0;
     float sum = 0;
-    if (!dividendSum(sum, D, growthBase, discountBase, years))
-        return failed(status::kIncorrect);
+    if (!dividendSum(sum, p.Dividends, rates->growthBase, rates->discountBase, years))
+        return Outcome::Incorrect;
 
-    const float value = today + sum;
+    const float value = *today + sum;
     if (!std::isfinite(value))
-        return failed(status::kIncorrect);
+        return Outcome::Incorrect;
     p.TheoreticValue = value;
+    return Outcome::Value;
+}
 
+Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSettings& ns) {
+    if (outcome != Outcome::Value)
+        return {statusText(outcome), true};
+    const float value = p.TheoreticValue;
+    const char* suffix = p.Dividends == 0.0f ? " (No dividends)" : "";
     if (value == 0.0f)
         return {"0", false};
-    if (value < 5.0f)
+    if (value < kCentsBelow)
         return {formatStandard(value, ns) + suffix, false};
-    if (value < 30.0f) {
+    if (value < kTenthsBelow) {
         const float cut = std::trunc(value * 10.0f) / 10.0f;
         return {formatStandard(cut, ns) + suffix, false};
     }
     return {formatThousands(value, ns) + suffix, false};
+}
+
+Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns) {
+    const Outcome outcome = ComputeValue(p);
+    return EvaluationOf(outcome, p, ns);
 }
 
 } // namespace tellurin

@@ -1,8 +1,10 @@
 #pragma once
 // The valuation engine: the program's one set of figures and the theoretic value.
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
+#include "valuation/outcome.h"
 
+#include <optional>
 #include <string>
 
 namespace tellurin {
@@ -24,20 +26,17 @@ struct Evaluation {
 // Terms above this many years are refused with "Term too long".
 inline constexpr float kTermCap = 10000.0f;
 
-namespace status {
-inline constexpr const char* kNothing = "?";
-inline constexpr const char* kEarningsMissing = "Annual Earnings missing";
-inline constexpr const char* kYieldMissing = "Yield missing";
-inline constexpr const char* kTermMissing = "Term missing";
-inline constexpr const char* kTermTooLong = "Term too long";
-inline constexpr const char* kIncorrect = "Missing or incorrect data";
-} // namespace status
-
 // Reads the five figures, stores the result in TheoreticValue and returns the line for the value
 // box. Never changes the five figures.
 Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns);
 
-// Rounds a double to a 32-bit float; false when the value has no finite float.
-bool toFloat(double value, float& out);
+// Evaluate in its two steps, for callers that act on the outcome rather than on its text:
+// ComputeValue values the figures and stores TheoreticValue as Evaluate does; EvaluationOf is the
+// value box's line for what it came to (Failed for every outcome but Outcome::Value).
+Outcome ComputeValue(ParameterSet& p);
+Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSettings& ns);
+
+// Rounds a double to a 32-bit float; nullopt when the value has no finite float.
+std::optional<float> toFloat(double value);
 
 } // namespace tellurin

@@ -96,7 +96,7 @@ void TestMarketPrice::badPrices_data() {
     QTest::newRow("two points") << "2.5.0"
                                 << "Not a price: type a number such as 25 or 25.50."
                                 << QStringList{"33", dash, dash, dash};
-    const QString notPositive = QString::fromLatin1(status::kPriceNotPositive);
+    const QString notPositive = QString::fromLatin1(statusText(Outcome::PriceNotPositive));
     QTest::newRow("0") << "0"
                        << "" << QStringList{"33", notPositive, notPositive, notPositive};
     QTest::newRow("below 0") << "-3"
@@ -141,7 +141,7 @@ void TestMarketPrice::followsEveryRecalculation() {
     s.grid().setRow(4);
     s.grid().setText(QStringLiteral("1e999"));
     s.f().Recalculate();
-    QCOMPARE(w.Valuefigure->text(), QString::fromLatin1(status::kIncorrect));
+    QCOMPARE(w.Valuefigure->text(), QString::fromLatin1(statusText(Outcome::Incorrect)));
     QCOMPARE(w.Yieldfigure->text(), none());
     QVERIFY(!w.UseYield->isEnabled());
     // Figures the value box refuses give the value box's status everywhere.

@@ -56,7 +56,7 @@ void TestSensitivity::centreIsTheValueBox_data() {
     QTest::newRow("German worked example") << true << QStringList{"2", "1", "10", "5", "8"} << "33";
     QTest::newRow("German fractions") << true << QStringList{"1,5", "0,5", "7,5", "10", "9"} << "";
     QTest::newRow("no term") << false << QStringList{"2", "1", "10", "", "8"}
-                             << QString::fromLatin1(status::kTermMissing);
+                             << QString::fromLatin1(statusText(Outcome::TermMissing));
 }
 
 void TestSensitivity::centreIsTheValueBox() {
@@ -257,7 +257,7 @@ void TestSensitivity::missingFiguresEmptyTheTable() {
     s.grid().setText(QStringLiteral("1e999"));
     s.f().Recalculate();
     QCOMPARE(t.model->rowCount(), 0);
-    QCOMPARE(t.Statusline->text(), QString::fromLatin1(status::kIncorrect));
+    QCOMPARE(t.Statusline->text(), QString::fromLatin1(statusText(Outcome::Incorrect)));
     s.grid().setText(QStringLiteral("2"));
     s.f().Recalculate();
     QCOMPARE(s.centreCell(), QStringLiteral("33"));

@@ -5,6 +5,7 @@
 #include "cli/batch.h"
 #include "cli/csv.h"
 #include "cli/rows.h"
+#include "numbers/readings.h"
 #include "support/splitcheck.h"
 #include "valuation/analysis.h"
 
@@ -84,18 +85,16 @@ void TestRows::valueFigures_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("failed");
     QTest::addColumn<int>("unreadable");
-    QTest::newRow("worked example") << QStringList{"2", "1", "10", "5", "8"} << "33" << false << -1;
-    QTest::newRow("blank figures are 0")
-        << QStringList{"2", " ", "\t", "5", "8"} << "17.00 (No dividends)" << false << -1;
-    QTest::newRow("status: no value")
-        << QStringList{"2", "1", "10", "", "8"} << "Term missing" << true << -1;
-    QTest::newRow("no number") << QStringList{"2", "1", "abc", "5", "8"} << "" << true << 2;
-    QTest::newRow("the window's leading number is no strict number")
-        << QStringList{"2", "1", "10", "5", "8%"} << "" << true << 4;
-    QTest::newRow("unreadable wins over a figure beyond float")
-        << QStringList{"1e39", "1", "1", "1", "x"} << "" << true << 4;
-    QTest::newRow("beyond float") << QStringList{"2", "1", "1e39", "5", "8"}
-                                  << "Missing or incorrect data" << true << -1;
+    // clang-format off
+    //                                                                  texts                                      text                           failed   unreadable
+    QTest::newRow("worked example")                                  << QStringList{"2", "1", "10", "5", "8"}   << "33"                        << false << -1;
+    QTest::newRow("blank figures are 0")                             << QStringList{"2", " ", "\t", "5", "8"}   << "17.00 (No dividends)"      << false << -1;
+    QTest::newRow("status: no value")                                << QStringList{"2", "1", "10", "", "8"}    << "Term missing"              << true  << -1;
+    QTest::newRow("no number")                                       << QStringList{"2", "1", "abc", "5", "8"}  << ""                          << true  << 2;
+    QTest::newRow("the window's leading number is no strict number") << QStringList{"2", "1", "10", "5", "8%"}  << ""                          << true  << 4;
+    QTest::newRow("unreadable wins over a figure beyond float")      << QStringList{"1e39", "1", "1", "1", "x"} << ""                          << true  << 4;
+    QTest::newRow("beyond float")                                    << QStringList{"2", "1", "1e39", "5", "8"} << "Missing or incorrect data" << true  << -1;
+    // clang-format on
 }
 
 void TestRows::valueFigures() {
@@ -136,15 +135,18 @@ void TestRows::notANumber() {
 void TestRows::appendField_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("plain") << QByteArray("Acme") << QByteArray("Acme");
-    QTest::newRow("empty") << QByteArray("") << QByteArray("");
-    QTest::newRow("comma") << QByteArray("Acme, Inc.") << QByteArray("\"Acme, Inc.\"");
-    QTest::newRow("quote doubled") << QByteArray("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"");
-    QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray("\"a\nb\"");
-    QTest::newRow("carriage return") << QByteArray("a\rb") << QByteArray("\"a\rb\"");
-    QTest::newRow("leading blank kept") << QByteArray(" a") << QByteArray("\" a\"");
-    QTest::newRow("trailing tab kept") << QByteArray("a\t") << QByteArray("\"a\t\"");
-    QTest::newRow("inner blank") << QByteArray("a b") << QByteArray("a b");
+    // clang-format off
+    //                                     field                       written
+    QTest::newRow("plain")              << QByteArray("Acme")       << QByteArray("Acme");
+    QTest::newRow("empty")              << QByteArray("")           << QByteArray("");
+    QTest::newRow("comma")              << QByteArray("Acme, Inc.") << QByteArray("\"Acme, Inc.\"");
+    QTest::newRow("quote doubled")      << QByteArray("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"");
+    QTest::newRow("line feed")          << QByteArray("a\nb")       << QByteArray("\"a\nb\"");
+    QTest::newRow("carriage return")    << QByteArray("a\rb")       << QByteArray("\"a\rb\"");
+    QTest::newRow("leading blank kept") << QByteArray(" a")         << QByteArray("\" a\"");
+    QTest::newRow("trailing tab kept")  << QByteArray("a\t")        << QByteArray("\"a\t\"");
+    QTest::newRow("inner blank")        << QByteArray("a b")        << QByteArray("a b");
+    // clang-format on
 }
 
 void TestRows::appendField() {
@@ -162,15 +164,17 @@ void TestRows::appendField() {
 void TestRows::readerLines_data() {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("records");
-    QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << "1:a|b;2:c|d";
-    QTest::newRow("CRLF") << QByteArray("a,b\r\nc,d\r\n") << "1:a|b;2:c|d";
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << "1:a;2:b";
-    QTest::newRow("blank lines skipped, counted") << QByteArray("a\n\r\n\nb") << "1:a;4:b";
-    QTest::newRow("line breaks inside quotes")
-        << QByteArray("\"x\r\ny\nz\",1\nnext\n") << "1:x\r\ny\nz|1;4:next";
-    QTest::newRow("blanks kept") << QByteArray(" a , b \n") << "1: a | b ";
-    QTest::newRow("empty fields") << QByteArray(",\n\"\"\n") << "1:|;2:";
-    QTest::newRow("no final line break") << QByteArray("a\nb,c") << "1:a;2:b|c";
+    // clang-format off
+    //                                               csv                                      records
+    QTest::newRow("LF")                           << QByteArray("a,b\nc,d\n")              << "1:a|b;2:c|d";
+    QTest::newRow("CRLF")                         << QByteArray("a,b\r\nc,d\r\n")          << "1:a|b;2:c|d";
+    QTest::newRow("lone CR")                      << QByteArray("a\rb\r")                  << "1:a;2:b";
+    QTest::newRow("blank lines skipped, counted") << QByteArray("a\n\r\n\nb")              << "1:a;4:b";
+    QTest::newRow("line breaks inside quotes")    << QByteArray("\"x\r\ny\nz\",1\nnext\n") << "1:x\r\ny\nz|1;4:next";
+    QTest::newRow("blanks kept")                  << QByteArray(" a , b \n")               << "1: a | b ";
+    QTest::newRow("empty fields")                 << QByteArray(",\n\"\"\n")               << "1:|;2:";
+    QTest::newRow("no final line break")          << QByteArray("a\nb,c")                  << "1:a;2:b|c";
+    // clang-format on
 }
 
 void TestRows::readerLines() {
@@ -187,13 +191,16 @@ void TestRows::readerLines() {
 
 void TestRows::splitterCuts_data() {
     QTest::addColumn<QByteArray>("csv");
-    QTest::newRow("LF") << QByteArray("h\na,b\nc\n");
-    QTest::newRow("CRLF and blank lines") << QByteArray("h\r\n\r\na\r\n\r\nb\r\n");
-    QTest::newRow("lone CRs") << QByteArray("h\ra\r\rb\r");
-    QTest::newRow("quoted line breaks") << QByteArray("h\n\"a\nb\",\"c\r\n\"\n\"\"\"\n\"\n");
-    QTest::newRow("stray quotes") << QByteArray("h\na\"b\nc,\"d\"e\nf\n\"g\"\"\n");
-    QTest::newRow("unclosed quote") << QByteArray("h\na\n\"b\nc\nd");
+    // clang-format off
+    //                                              csv
+    QTest::newRow("LF")                          << QByteArray("h\na,b\nc\n");
+    QTest::newRow("CRLF and blank lines")        << QByteArray("h\r\n\r\na\r\n\r\nb\r\n");
+    QTest::newRow("lone CRs")                    << QByteArray("h\ra\r\rb\r");
+    QTest::newRow("quoted line breaks")          << QByteArray("h\n\"a\nb\",\"c\r\n\"\n\"\"\"\n\"\n");
+    QTest::newRow("stray quotes")                << QByteArray("h\na\"b\nc,\"d\"e\nf\n\"g\"\"\n");
+    QTest::newRow("unclosed quote")              << QByteArray("h\na\n\"b\nc\nd");
     QTest::newRow("quote after a closing quote") << QByteArray("h\n\"a\"\"b\"\n\"a\" \"\nz\n");
+    // clang-format on
 }
 
 void TestRows::splitterCuts() {
@@ -276,18 +283,15 @@ void TestRows::batchRows() {
 void TestRows::batchRefused_data() {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing column") << QByteArray("earnings,dividends,growth,yield\n2,1,10,8\n")
-                                    << "the header has no column 'term'";
-    QTest::newRow("two missing") << QByteArray("name,earnings,growth,yield\nx,2,10,8\n")
-                                 << "the header has no column 'dividends', 'term'";
-    QTest::newRow("named twice")
-        << QByteArray("earnings,dividends,growth,term,yield,Growth\n2,1,10,5,8,3\n")
-        << "the header names the column 'growth' twice";
-    QTest::newRow("empty file") << QByteArray("") << "no header row";
-    QTest::newRow("blank lines only") << QByteArray("\r\n\n") << "no header row";
-    QTest::newRow("price named twice")
-        << QByteArray("price,earnings,dividends,growth,term,yield,PRICE\n25,2,1,10,5,8,25\n")
-        << "the header names the column 'price' twice";
+    // clang-format off
+    //                                    csv                                                                                   error
+    QTest::newRow("missing column")    << QByteArray("earnings,dividends,growth,yield\n2,1,10,8\n")                          << "the header has no column 'term'";
+    QTest::newRow("two missing")       << QByteArray("name,earnings,growth,yield\nx,2,10,8\n")                               << "the header has no column 'dividends', 'term'";
+    QTest::newRow("named twice")       << QByteArray("earnings,dividends,growth,term,yield,Growth\n2,1,10,5,8,3\n")          << "the header names the column 'growth' twice";
+    QTest::newRow("empty file")        << QByteArray("")                                                                     << "no header row";
+    QTest::newRow("blank lines only")  << QByteArray("\r\n\n")                                                               << "no header row";
+    QTest::newRow("price named twice") << QByteArray("price,earnings,dividends,growth,term,yield,PRICE\n25,2,1,10,5,8,25\n") << "the header names the column 'price' twice";
+    // clang-format on
 }
 
 void TestRows::batchRefused() {

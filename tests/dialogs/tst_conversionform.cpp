@@ -114,60 +114,37 @@ void TestConversionform::conversions_data() {
     const QString dy = QStringLiteral("Dividend Yield");
 
     // 25 / 10
-    QTest::newRow("ratio 10, price 25") << false << pe << "10"
-                                        << "25" << 1 << "2.50" << 2.5f;
+    // clang-format off
+    //                                       german   kind  upper       price      row  text             figure
+    QTest::newRow("ratio 10, price 25")   << false << pe << "10"     << "25"    << 1 << "2.50"        << 2.5f;
     // 10 / 3 rounded to three decimals
-    QTest::newRow("ratio 3, price 10") << false << pe << "3"
-                                       << "10" << 1 << "3.333" << 3.333f;
+    QTest::newRow("ratio 3, price 10")    << false << pe << "3"      << "10"    << 1 << "3.333"       << 3.333f;
     // 3.5 * 40 / 100
-    QTest::newRow("yield 3.5, price 40") << false << dy << "3.5"
-                                         << "40" << 2 << "1.40" << 1.4f;
-    QTest::newRow("yield 0") << false << dy << "0"
-                             << "40" << 2 << "0.00" << 0.0f;
-    QTest::newRow("price 0") << false << pe << "5"
-                             << "0" << 1 << "0.00" << 0.0f;
-    QTest::newRow("negative ratio") << false << pe << "-5"
-                                    << "10" << 1 << "-2.00" << -2.0f;
-    QTest::newRow("sign behind") << false << pe << "5-"
-                                 << "10" << 1 << "-2.00" << -2.0f;
-    QTest::newRow("grouped price") << false << pe << "10"
-                                   << "1,000" << 1 << "100.00" << 100.0f;
-    QTest::newRow("blanks around") << false << dy << " 2 "
-                                   << " 50 " << 2 << "1.00" << 1.0f;
+    QTest::newRow("yield 3.5, price 40")  << false << dy << "3.5"    << "40"    << 2 << "1.40"        << 1.4f;
+    QTest::newRow("yield 0")              << false << dy << "0"      << "40"    << 2 << "0.00"        << 0.0f;
+    QTest::newRow("price 0")              << false << pe << "5"      << "0"     << 1 << "0.00"        << 0.0f;
+    QTest::newRow("negative ratio")       << false << pe << "-5"     << "10"    << 1 << "-2.00"       << -2.0f;
+    QTest::newRow("sign behind")          << false << pe << "5-"     << "10"    << 1 << "-2.00"       << -2.0f;
+    QTest::newRow("grouped price")        << false << pe << "10"     << "1,000" << 1 << "100.00"      << 100.0f;
+    QTest::newRow("blanks around")        << false << dy << " 2 "    << " 50 "  << 2 << "1.00"        << 1.0f;
     // 1 / 8 = 0.125 exactly: the third decimal shows
-    QTest::newRow("third decimal") << false << pe << "8"
-                                   << "1" << 1 << "0.125" << 0.125f;
-    QTest::newRow("large, ungrouped") << false << pe << "0.001"
-                                      << "12345" << 1 << "12345000.00" << 12345000.0f;
-    QTest::newRow("german yield") << true << dy << "3,5"
-                                  << "40" << 2 << "1,40" << 1.4f;
-    QTest::newRow("german grouped price") << true << pe << "10"
-                                          << "1.000" << 1 << "100,00" << 100.0f;
-
-    QTest::newRow("ratio 0") << false << pe << "0"
-                             << "25" << 0 << "" << 0.0f;
-    QTest::newRow("ratio 0, price 0") << false << pe << "0"
-                                      << "0" << 0 << "" << 0.0f;
-    QTest::newRow("empty ratio") << false << pe << ""
-                                 << "25" << 0 << "" << 0.0f;
-    QTest::newRow("empty price") << false << dy << "3"
-                                 << "" << 0 << "" << 0.0f;
-    QTest::newRow("blank price") << false << dy << "3"
-                                 << "   " << 0 << "" << 0.0f;
-    QTest::newRow("letters in ratio") << false << pe << "10a"
-                                      << "25" << 0 << "" << 0.0f;
-    QTest::newRow("letters in price") << false << dy << "3"
-                                      << "abc" << 0 << "" << 0.0f;
-    QTest::newRow("lone sign") << false << pe << "-"
-                               << "25" << 0 << "" << 0.0f;
-    QTest::newRow("two decimal points") << false << pe << "1.2."
-                                        << "25" << 0 << "" << 0.0f;
-    QTest::newRow("beyond float") << false << dy << "1e30"
-                                  << "1e30" << 0 << "" << 0.0f;
-    QTest::newRow("beyond double") << false << pe << "1e-300"
-                                   << "1e300" << 0 << "" << 0.0f;
-    QTest::newRow("two commas in german") << true << dy << "3,5,1"
-                                          << "40" << 0 << "" << 0.0f;
+    QTest::newRow("third decimal")        << false << pe << "8"      << "1"     << 1 << "0.125"       << 0.125f;
+    QTest::newRow("large, ungrouped")     << false << pe << "0.001"  << "12345" << 1 << "12345000.00" << 12345000.0f;
+    QTest::newRow("german yield")         << true  << dy << "3,5"    << "40"    << 2 << "1,40"        << 1.4f;
+    QTest::newRow("german grouped price") << true  << pe << "10"     << "1.000" << 1 << "100,00"      << 100.0f;
+    QTest::newRow("ratio 0")              << false << pe << "0"      << "25"    << 0 << ""            << 0.0f;
+    QTest::newRow("ratio 0, price 0")     << false << pe << "0"      << "0"     << 0 << ""            << 0.0f;
+    QTest::newRow("empty ratio")          << false << pe << ""       << "25"    << 0 << ""            << 0.0f;
+    QTest::newRow("empty price")          << false << dy << "3"      << ""      << 0 << ""            << 0.0f;
+    QTest::newRow("blank price")          << false << dy << "3"      << "   "   << 0 << ""            << 0.0f;
+    QTest::newRow("letters in ratio")     << false << pe << "10a"    << "25"    << 0 << ""            << 0.0f;
+    QTest::newRow("letters in price")     << false << dy << "3"      << "abc"   << 0 << ""            << 0.0f;
+    QTest::newRow("lone sign")            << false << pe << "-"      << "25"    << 0 << ""            << 0.0f;
+    QTest::newRow("two decimal points")   << false << pe << "1.2."   << "25"    << 0 << ""            << 0.0f;
+    QTest::newRow("beyond float")         << false << dy << "1e30"   << "1e30"  << 0 << ""            << 0.0f;
+    QTest::newRow("beyond double")        << false << pe << "1e-300" << "1e300" << 0 << ""            << 0.0f;
+    QTest::newRow("two commas in german") << true  << dy << "3,5,1"  << "40"    << 0 << ""            << 0.0f;
+    // clang-format on
 }
 
 void TestConversionform::conversions() {
@@ -242,10 +219,13 @@ void TestConversionform::focusAndSelectionAfterOk_data() {
     QTest::addColumn<int>("startRow");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("row");
-    QTest::newRow("P/E from term") << 4 << "P/E Ratio" << 1;
-    QTest::newRow("P/E from dividends") << 2 << "P/E Ratio" << 1;
+    // clang-format off
+    //                                          startRow kind            row
+    QTest::newRow("P/E from term")           << 4 << "P/E Ratio"      << 1;
+    QTest::newRow("P/E from dividends")      << 2 << "P/E Ratio"      << 1;
     QTest::newRow("yield from target yield") << 5 << "Dividend Yield" << 2;
-    QTest::newRow("yield from earnings") << 1 << "Dividend Yield" << 2;
+    QTest::newRow("yield from earnings")     << 1 << "Dividend Yield" << 2;
+    // clang-format on
 }
 
 void TestConversionform::focusAndSelectionAfterOk() {
@@ -350,8 +330,11 @@ void TestConversionform::keysOfTheButtons() {
 
 void TestConversionform::closingChangesNothing_data() {
     QTest::addColumn<QString>("how");
+    // clang-format off
+    //                               how
     QTest::newRow("Close button") << "button";
-    QTest::newRow("close box") << "window";
+    QTest::newRow("close box")    << "window";
+    // clang-format on
 }
 
 void TestConversionform::closingChangesNothing() {

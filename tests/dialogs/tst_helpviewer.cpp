@@ -116,12 +116,15 @@ void TestHelpViewer::titleFallsBackToTheProgramsName() {
 void TestHelpViewer::unreadable_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("tooLarge");
-    QTest::newRow("missing") << "absent.hlp" << false;
-    QTest::newRow("directory") << "folder.hlp" << false;
+    // clang-format off
+    //                              name            tooLarge
+    QTest::newRow("missing")     << "absent.hlp" << false;
+    QTest::newRow("directory")   << "folder.hlp" << false;
     // A pipe would block a reader that opened it.
-    QTest::newRow("pipe") << "pipe.hlp" << false;
-    QTest::newRow("beyond 4 MB") << "huge.hlp" << true;
-    QTest::newRow("empty path") << "" << false;
+    QTest::newRow("pipe")        << "pipe.hlp"   << false;
+    QTest::newRow("beyond 4 MB") << "huge.hlp"   << true;
+    QTest::newRow("empty path")  << ""           << false;
+    // clang-format on
 }
 
 void TestHelpViewer::unreadable() {
@@ -158,13 +161,16 @@ void TestHelpViewer::failureReplacesEarlierContent() {
 void TestHelpViewer::links_data() {
     QTest::addColumn<QString>("href");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("anchor in the document") << "#far" << true;
-    QTest::newRow("another file") << "other.hlp" << false;
-    QTest::newRow("another file's anchor") << "other.hlp#far" << false;
-    QTest::newRow("the file by name") << "help.hlp#far" << false;
-    QTest::newRow("file url") << "file:///etc/hostname" << false;
-    QTest::newRow("web address") << "http://example.com/#far" << false;
-    QTest::newRow("mail") << "mailto:someone@example.com" << false;
+    // clang-format off
+    //                                         href                            scrolls
+    QTest::newRow("anchor in the document") << "#far"                       << true;
+    QTest::newRow("another file")           << "other.hlp"                  << false;
+    QTest::newRow("another file's anchor")  << "other.hlp#far"              << false;
+    QTest::newRow("the file by name")       << "help.hlp#far"               << false;
+    QTest::newRow("file url")               << "file:///etc/hostname"       << false;
+    QTest::newRow("web address")            << "http://example.com/#far"    << false;
+    QTest::newRow("mail")                   << "mailto:someone@example.com" << false;
+    // clang-format on
 }
 
 void TestHelpViewer::links() {

@@ -98,11 +98,14 @@ void TestMenus::enablingRule_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("pe");
     QTest::addColumn<bool>("dividends");
-    QTest::newRow("earnings") << 1 << true << false;
-    QTest::newRow("dividends") << 2 << false << true;
-    QTest::newRow("growth") << 3 << false << false;
-    QTest::newRow("term") << 4 << false << false;
+    // clang-format off
+    //                               row  pe       dividends
+    QTest::newRow("earnings")     << 1 << true  << false;
+    QTest::newRow("dividends")    << 2 << false << true;
+    QTest::newRow("growth")       << 3 << false << false;
+    QTest::newRow("term")         << 4 << false << false;
     QTest::newRow("target yield") << 5 << false << false;
+    // clang-format on
 }
 
 void TestMenus::enablingRule() {
@@ -127,9 +130,12 @@ void TestMenus::enablingRule() {
 void TestMenus::clearEnablesYieldToDividends_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("pe");
-    QTest::newRow("opened on earnings") << 1 << true;
+    // clang-format off
+    //                                      row  pe
+    QTest::newRow("opened on earnings")  << 1 << true;
     QTest::newRow("opened on dividends") << 2 << false;
-    QTest::newRow("opened on term") << 4 << false;
+    QTest::newRow("opened on term")      << 4 << false;
+    // clang-format on
 }
 
 void TestMenus::clearEnablesYieldToDividends() {
@@ -150,13 +156,16 @@ void TestMenus::convertShortcuts_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("Ctrl+E on earnings") << 1 << int(Qt::Key_E) << "P/E Ratio";
-    QTest::newRow("Ctrl+D on dividends") << 2 << int(Qt::Key_D) << "Dividend Yield";
+    // clang-format off
+    //                                         row  key               kind
+    QTest::newRow("Ctrl+E on earnings")     << 1 << int(Qt::Key_E) << "P/E Ratio";
+    QTest::newRow("Ctrl+D on dividends")    << 2 << int(Qt::Key_D) << "Dividend Yield";
     // The items start enabled: the rule, not the last flags, decides.
-    QTest::newRow("Ctrl+E on dividends") << 2 << int(Qt::Key_E) << "";
-    QTest::newRow("Ctrl+D on earnings") << 1 << int(Qt::Key_D) << "";
-    QTest::newRow("Ctrl+E on growth") << 3 << int(Qt::Key_E) << "";
+    QTest::newRow("Ctrl+E on dividends")    << 2 << int(Qt::Key_E) << "";
+    QTest::newRow("Ctrl+D on earnings")     << 1 << int(Qt::Key_D) << "";
+    QTest::newRow("Ctrl+E on growth")       << 3 << int(Qt::Key_E) << "";
     QTest::newRow("Ctrl+D on target yield") << 5 << int(Qt::Key_D) << "";
+    // clang-format on
 }
 
 void TestMenus::convertShortcuts() {

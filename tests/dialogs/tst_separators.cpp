@@ -2,6 +2,7 @@
 // the user's decimal separator; "." and "," type it where they are no separator of the user's.
 
 #include "dialogdriver.h"
+#include "numbers/readings.h"
 #include "support/formfixture.h"
 
 #include <QtTest>

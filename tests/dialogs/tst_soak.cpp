@@ -9,6 +9,7 @@
 #include "dialogs/menus.h"
 #include "mainwindow/chart.h"
 #include "mainwindow/toolbar.h"
+#include "numbers/readings.h"
 #include "platform/imagebutton.h"
 #include "support/formfixture.h"
 
@@ -177,19 +178,19 @@ private:
         Morvaneform& f = s_.f();
         const float got[] = {f.params.Earnings, f.params.Dividends, f.params.Growth, f.params.Term,
                              f.params.Yield};
-        const bool failed = f.Valuebox->text() == QLatin1String(status::kIncorrect);
+        const bool failed = f.Valuebox->text() == QLatin1String(statusText(Outcome::Incorrect));
         for (int r = 1; r <= 5; ++r) {
             const double read = readCell(s_.cell(r).toStdString(), f.numbers);
-            float expected = 0;
-            if (!toFloat(read, expected)) {
+            const std::optional<float> stored = toFloat(read);
+            if (!stored) {
                 if (!failed)
                     broken_ = QStringLiteral("row %1 is out of range but no failure shown").arg(r);
                 return;
             }
-            if (!(expected == got[r - 1])) {
+            if (!(*stored == got[r - 1])) {
                 broken_ = QStringLiteral("row %1 reads %2 but the figure is %3")
                               .arg(r)
-                              .arg(double(expected))
+                              .arg(double(*stored))
                               .arg(double(got[r - 1]));
                 return;
             }
@@ -250,9 +251,12 @@ void TestSoak::soak_data() {
     int events = qEnvironmentVariableIntValue("TELLURIN_SOAK_EVENTS", &ok);
     if (!ok || events <= 0)
         events = 100000;
-    QTest::newRow("random") << seed << events;
-    QTest::newRow("seed 1") << quint64(1) << 5000;
+    // clang-format off
+    //                                seed                 events
+    QTest::newRow("random")        << seed              << events;
+    QTest::newRow("seed 1")        << quint64(1)        << 5000;
     QTest::newRow("seed 20261220") << quint64(20261220) << 5000;
+    // clang-format on
 }
 
 namespace {

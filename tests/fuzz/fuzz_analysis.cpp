@@ -10,6 +10,8 @@
 // higher and a growth no lower. A hang shows as libFuzzer's -timeout.
 
 #include "fuzz_support.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "valuation/analysis.h"
 #include "valuation/engine.h"
 
@@ -72,17 +74,15 @@ float percent(FuzzedDataProvider& in) {
 }
 
 std::optional<float> windowReading(const std::string& text, const NumberSettings& ns) {
-    float out = 0;
-    if (!toFloat(readCell(text, ns), out))
-        return std::nullopt;
-    return out;
+    return toFloat(readCell(text, ns));
 }
 
 bool isAnalysisStatus(std::string_view text) {
-    for (const char* s :
-         {status::kNothing, status::kEarningsMissing, status::kYieldMissing, status::kTermMissing,
-          status::kTermTooLong, status::kIncorrect, status::kPriceNotPositive, status::kNoYield,
-          status::kNoGrowth, status::kNoSingleAnswer}) {
+    for (const char* s : {statusText(Outcome::Nothing), statusText(Outcome::EarningsMissing),
+                          statusText(Outcome::YieldMissing), statusText(Outcome::TermMissing),
+                          statusText(Outcome::TermTooLong), statusText(Outcome::Incorrect),
+                          statusText(Outcome::PriceNotPositive), statusText(Outcome::NoYield),
+                          statusText(Outcome::NoGrowth), statusText(Outcome::NoSingleAnswer)}) {
         if (text == s)
             return true;
     }

@@ -7,6 +7,8 @@
 // table; other number settings change only the separators.
 
 #include "fuzz_support.h"
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "valuation/detail.h"
 #include "valuation/engine.h"
 

@@ -8,6 +8,7 @@
 // libFuzzer's -timeout.
 
 #include "fuzz_support.h"
+#include "numbers/texts.h"
 #include "valuation/engine.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -70,33 +71,33 @@ bool stored(double value, float& out) {
     return true;
 }
 
-struct Outcome {
+struct Modelled {
     std::string text;
     bool failed = false;
     float theoreticValue = 0;
 };
 
 // The calculation step by step, in one thread, years in order.
-Outcome model(const ParameterSet& p) {
-    Outcome out{"", true, p.TheoreticValue};
+Modelled model(const ParameterSet& p) {
+    Modelled out{"", true, p.TheoreticValue};
     const float E = p.Earnings, D = p.Dividends, G = p.Growth, T = p.Term, Y = p.Yield;
     const auto fail = [&](const char* text) {
         out.text = text;
         return out;
     };
     if (E == 0 && Y == 0 && T == 0)
-        return fail(status::kNothing);
+        return fail(statusText(Outcome::Nothing));
     if (E == 0)
-        return fail(status::kEarningsMissing);
+        return fail(statusText(Outcome::EarningsMissing));
     if (Y == 0)
-        return fail(status::kYieldMissing);
+        return fail(statusText(Outcome::YieldMissing));
     if (T == 0)
-        return fail(status::kTermMissing);
+        return fail(statusText(Outcome::TermMissing));
     if (T > kTermCap)
-        return fail(status::kTermTooLong);
+        return fail(statusText(Outcome::TermTooLong));
     if (!std::isfinite(E) || !std::isfinite(D) || !std::isfinite(G) || !std::isfinite(T) ||
         !std::isfinite(Y))
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
 
     const float y = Y / 100.0f;
     const float g = G / 100.0f;
@@ -105,17 +106,17 @@ Outcome model(const ParameterSet& p) {
     const double growth = std::pow(growthBase, static_cast<double>(T));
     float endEarnings = 0;
     if (!std::isfinite(growth) || !stored(static_cast<double>(E) * growth, endEarnings))
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
     if (y == 0)
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
     const float endValue = endEarnings / y;
     if (!std::isfinite(endValue))
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
     const double discount = std::pow(discountBase, static_cast<double>(T));
     float today = 0;
     if (!std::isfinite(discount) || discount == 0 ||
         !stored(static_cast<double>(endValue) / discount, today))
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
     out.theoreticValue = today;
 
     float sum = 0;
@@ -123,15 +124,15 @@ Outcome model(const ParameterSet& p) {
         const double yearGrowth = std::pow(growthBase, k);
         float dividend = 0;
         if (!std::isfinite(yearGrowth) || !stored(static_cast<double>(D) * yearGrowth, dividend))
-            return fail(status::kIncorrect);
+            return fail(statusText(Outcome::Incorrect));
         const double yearDiscount = std::pow(discountBase, k);
         if (!std::isfinite(yearDiscount) || yearDiscount == 0 ||
             !stored(static_cast<double>(sum) + static_cast<double>(dividend) / yearDiscount, sum))
-            return fail(status::kIncorrect);
+            return fail(statusText(Outcome::Incorrect));
     }
     const float value = today + sum;
     if (!std::isfinite(value))
-        return fail(status::kIncorrect);
+        return fail(statusText(Outcome::Incorrect));
     out.theoreticValue = value;
     out.failed = false;
     const std::string suffix = D == 0 ? kNoDividends : "";
@@ -147,8 +148,9 @@ Outcome model(const ParameterSet& p) {
 }
 
 bool isStatus(const std::string& text) {
-    for (const char* s : {status::kNothing, status::kEarningsMissing, status::kYieldMissing,
-                          status::kTermMissing, status::kTermTooLong, status::kIncorrect}) {
+    for (const char* s : {statusText(Outcome::Nothing), statusText(Outcome::EarningsMissing),
+                          statusText(Outcome::YieldMissing), statusText(Outcome::TermMissing),
+                          statusText(Outcome::TermTooLong), statusText(Outcome::Incorrect)}) {
         if (text == s)
             return true;
     }
@@ -191,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NumberSettings& other = *kSettings[in.ConsumeIntegralInRange(1, kSettingsCount - 1)];
 
     const ParameterSet before = p;
-    const Outcome expected = model(p);
+    const Modelled expected = model(p);
     const Evaluation result = Evaluate(p, kEnglish);
     const std::string what = "Evaluate(" + figures(before) + ") = [" + result.Text + "]" +
                              (result.Failed ? " failed" : "");

@@ -6,6 +6,8 @@
 
 #include "fuzz_support.h"
 
+#include "numbers/readings.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>

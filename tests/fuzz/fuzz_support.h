@@ -2,7 +2,7 @@
 // Shared pieces of the fuzz targets: the number settings they try, a check that aborts with a
 // message, and recognisers for the number texts (written apart from the library on purpose).
 
-#include "valuation/numbers.h"
+#include "numbers/settings.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,6 +7,9 @@
 
 #include "fuzz_support.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>

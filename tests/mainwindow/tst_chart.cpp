@@ -215,44 +215,28 @@ void TestChart::drag_data() {
     QTest::addColumn<QString>("growth");
     QTest::addColumn<double>("vx");
     QTest::addColumn<double>("hy");
-    QTest::newRow("cell 12, 10") << 1515.0 << 1245.0 << "12"
-                                 << "31" << 1440.0 << 1200.0;
-    QTest::newRow("top row, first twip") << 300.0 << 0.0 << "2"
-                                         << "41" << 240.0 << 0.0;
-    QTest::newRow("top row, last twip") << 300.0 << 119.0 << "2"
-                                        << "41" << 240.0 << 0.0;
-    QTest::newRow("119.5 is 120: second row") << 300.0 << 119.5 << "2"
-                                              << "40" << 240.0 << 120.0;
-    QTest::newRow("growth 1 from 4800") << 0.0 << 4800.0 << "0"
-                                        << "1" << 0.0 << 4800.0;
-    QTest::newRow("growth 1 to 4919") << 0.0 << 4919.0 << "0"
-                                      << "1" << 0.0 << 4800.0;
-    QTest::newRow("growth 0 from 4920") << 0.0 << 4920.0 << "0"
-                                        << "0" << 0.0 << 4920.0;
-    QTest::newRow("growth 0 to 5039") << 0.0 << 5039.0 << "0"
-                                      << "0" << 0.0 << 4920.0;
-    QTest::newRow("x 119.5 is 120") << 119.5 << 600.0 << "1"
-                                    << "36" << 120.0 << 600.0;
-    QTest::newRow("x 238.5 is 238") << 238.5 << 600.0 << "1"
-                                    << "36" << 120.0 << 600.0;
-    QTest::newRow("x 239.5 is 240") << 239.5 << 600.0 << "2"
-                                    << "36" << 240.0 << 600.0;
-    QTest::newRow("x 120.5 is 120") << 120.5 << 600.0 << "1"
-                                    << "36" << 120.0 << 600.0;
-    QTest::newRow("left of the chart: -130") << -130.0 << 600.0 << "0"
-                                             << "36" << -120.0 << 600.0;
-    QTest::newRow("-60 drops toward zero") << -60.0 << 600.0 << "0"
-                                           << "36" << 0.0 << 600.0;
-    QTest::newRow("-239.5 is -240") << -239.5 << 600.0 << "0"
-                                    << "36" << -240.0 << 600.0;
-    QTest::newRow("above the chart: -130") << 600.0 << -130.0 << "5"
-                                           << "42" << 600.0 << -120.0;
-    QTest::newRow("below the chart: 5160") << 600.0 << 5160.0 << "5"
-                                           << "-2" << 600.0 << 5160.0;
-    QTest::newRow("right of the chart") << 3000.0 << 600.0 << "25"
-                                        << "36" << 3000.0 << 600.0;
-    QTest::newRow("far off") << 1.0e7 << -1.0e7 << "83333"
-                             << "83374" << 9999960.0 << -9999960.0;
+    // clang-format off
+    //                                           x         y         term       growth     vx           hy
+    QTest::newRow("cell 12, 10")              << 1515.0 << 1245.0 << "12"    << "31"    << 1440.0    << 1200.0;
+    QTest::newRow("top row, first twip")      << 300.0  << 0.0    << "2"     << "41"    << 240.0     << 0.0;
+    QTest::newRow("top row, last twip")       << 300.0  << 119.0  << "2"     << "41"    << 240.0     << 0.0;
+    QTest::newRow("119.5 is 120: second row") << 300.0  << 119.5  << "2"     << "40"    << 240.0     << 120.0;
+    QTest::newRow("growth 1 from 4800")       << 0.0    << 4800.0 << "0"     << "1"     << 0.0       << 4800.0;
+    QTest::newRow("growth 1 to 4919")         << 0.0    << 4919.0 << "0"     << "1"     << 0.0       << 4800.0;
+    QTest::newRow("growth 0 from 4920")       << 0.0    << 4920.0 << "0"     << "0"     << 0.0       << 4920.0;
+    QTest::newRow("growth 0 to 5039")         << 0.0    << 5039.0 << "0"     << "0"     << 0.0       << 4920.0;
+    QTest::newRow("x 119.5 is 120")           << 119.5  << 600.0  << "1"     << "36"    << 120.0     << 600.0;
+    QTest::newRow("x 238.5 is 238")           << 238.5  << 600.0  << "1"     << "36"    << 120.0     << 600.0;
+    QTest::newRow("x 239.5 is 240")           << 239.5  << 600.0  << "2"     << "36"    << 240.0     << 600.0;
+    QTest::newRow("x 120.5 is 120")           << 120.5  << 600.0  << "1"     << "36"    << 120.0     << 600.0;
+    QTest::newRow("left of the chart: -130")  << -130.0 << 600.0  << "0"     << "36"    << -120.0    << 600.0;
+    QTest::newRow("-60 drops toward zero")    << -60.0  << 600.0  << "0"     << "36"    << 0.0       << 600.0;
+    QTest::newRow("-239.5 is -240")           << -239.5 << 600.0  << "0"     << "36"    << -240.0    << 600.0;
+    QTest::newRow("above the chart: -130")    << 600.0  << -130.0 << "5"     << "42"    << 600.0     << -120.0;
+    QTest::newRow("below the chart: 5160")    << 600.0  << 5160.0 << "5"     << "-2"    << 600.0     << 5160.0;
+    QTest::newRow("right of the chart")       << 3000.0 << 600.0  << "25"    << "36"    << 3000.0    << 600.0;
+    QTest::newRow("far off")                  << 1.0e7  << -1.0e7 << "83333" << "83374" << 9999960.0 << -9999960.0;
+    // clang-format on
 }
 
 void TestChart::drag() {
@@ -326,12 +310,15 @@ void TestChart::dragKeepsSelectionAndReturnsFocus() {
 void TestChart::buttons_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<bool>("counts");
-    QTest::newRow("left alone") << int(Qt::LeftButton) << true;
-    QTest::newRow("no button") << int(Qt::NoButton) << false;
-    QTest::newRow("right") << int(Qt::RightButton) << false;
-    QTest::newRow("middle") << int(Qt::MiddleButton) << false;
-    QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton) << false;
+    // clang-format off
+    //                                  buttons                                   counts
+    QTest::newRow("left alone")      << int(Qt::LeftButton)                    << true;
+    QTest::newRow("no button")       << int(Qt::NoButton)                      << false;
+    QTest::newRow("right")           << int(Qt::RightButton)                   << false;
+    QTest::newRow("middle")          << int(Qt::MiddleButton)                  << false;
+    QTest::newRow("left and right")  << int(Qt::LeftButton | Qt::RightButton)  << false;
     QTest::newRow("left and middle") << int(Qt::LeftButton | Qt::MiddleButton) << false;
+    // clang-format on
 }
 
 void TestChart::buttons() {

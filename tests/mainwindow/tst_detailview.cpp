@@ -74,9 +74,12 @@ void TestDetailView::workedExample() {
 void TestDetailView::notShown_data() {
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QString>("value");
-    QTest::newRow("figure missing") << QStringList{"2", "1", "10", "", "8"} << "Term missing";
-    QTest::newRow("term below one year") << QStringList{"2", "1", "10", "0.5", "8"} << "25.20";
-    QTest::newRow("term too long") << QStringList{"2", "1", "0", "10001", "8"} << "Term too long";
+    // clang-format off
+    //                                      figures                                     value
+    QTest::newRow("figure missing")      << QStringList{"2", "1", "10", "", "8"}     << "Term missing";
+    QTest::newRow("term below one year") << QStringList{"2", "1", "10", "0.5", "8"}  << "25.20";
+    QTest::newRow("term too long")       << QStringList{"2", "1", "0", "10001", "8"} << "Term too long";
+    // clang-format on
 }
 
 void TestDetailView::notShown() {

@@ -69,60 +69,27 @@ void TestEditing::typing_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("editor");
     QTest::addColumn<int>("messages");
-    QTest::newRow("digits") << 1 << "25"
-                            << "25"
-                            << "25" << 0;
-    QTest::newRow("minus on earnings") << 1 << "-"
-                                       << "-"
-                                       << "-" << 0;
-    QTest::newRow("minus on growth") << 3 << "-5"
-                                     << "-5"
-                                     << "-5" << 0;
-    QTest::newRow("minus refused on dividends") << 2 << "-"
-                                                << ""
-                                                << "" << 0;
-    QTest::newRow("minus refused on term") << 4 << "-"
-                                           << ""
-                                           << "" << 0;
-    QTest::newRow("minus refused on yield") << 5 << "-"
-                                            << "4"
-                                            << "" << 0;
-    QTest::newRow("minus point five") << 1 << "-.5"
-                                      << "-.5"
-                                      << "-.5" << 1;
-    QTest::newRow("second point") << 1 << "1.2."
-                                  << "1.2"
-                                  << "1.2." << 1;
-    QTest::newRow("second point then backspace") << 1 << "1.2.{BS}"
-                                                 << "1.2"
-                                                 << "1.2" << 1;
-    QTest::newRow("grouped") << 1 << "1,000"
-                             << "1,000"
-                             << "1,000" << 0;
-    QTest::newRow("trailing sign on growth") << 3 << "5-"
-                                             << "5-"
-                                             << "5-" << 0;
-    QTest::newRow("letters blank plus escape") << 1 << "a {Space}+{Esc}x"
-                                               << ""
-                                               << "" << 0;
-    QTest::newRow("backspace keeps first character") << 1 << "123{BS}{BS}{BS}"
-                                                     << "1"
-                                                     << "" << 0;
-    QTest::newRow("delete at start writes the rest") << 1 << "12{Home}{Del}"
-                                                     << "2"
-                                                     << "2" << 0;
-    QTest::newRow("delete on whole selection") << 1 << "12{Enter}{Up}{Del}"
-                                               << ""
-                                               << "" << 0;
-    QTest::newRow("shift delete clears too") << 1 << "12{End}{Shift+Del}"
-                                             << ""
-                                             << "12" << 0;
-    QTest::newRow("print screen code clears") << 2 << "7{Print}"
-                                              << ""
-                                              << "7" << 0;
-    QTest::newRow("lone comma") << 2 << ","
-                                << ","
-                                << "," << 0;
+    // clang-format off
+    //                                                  row  script                  cell       editor     messages
+    QTest::newRow("digits")                          << 1 << "25"                 << "25"    << "25"    << 0;
+    QTest::newRow("minus on earnings")               << 1 << "-"                  << "-"     << "-"     << 0;
+    QTest::newRow("minus on growth")                 << 3 << "-5"                 << "-5"    << "-5"    << 0;
+    QTest::newRow("minus refused on dividends")      << 2 << "-"                  << ""      << ""      << 0;
+    QTest::newRow("minus refused on term")           << 4 << "-"                  << ""      << ""      << 0;
+    QTest::newRow("minus refused on yield")          << 5 << "-"                  << "4"     << ""      << 0;
+    QTest::newRow("minus point five")                << 1 << "-.5"                << "-.5"   << "-.5"   << 1;
+    QTest::newRow("second point")                    << 1 << "1.2."               << "1.2"   << "1.2."  << 1;
+    QTest::newRow("second point then backspace")     << 1 << "1.2.{BS}"           << "1.2"   << "1.2"   << 1;
+    QTest::newRow("grouped")                         << 1 << "1,000"              << "1,000" << "1,000" << 0;
+    QTest::newRow("trailing sign on growth")         << 3 << "5-"                 << "5-"    << "5-"    << 0;
+    QTest::newRow("letters blank plus escape")       << 1 << "a {Space}+{Esc}x"   << ""      << ""      << 0;
+    QTest::newRow("backspace keeps first character") << 1 << "123{BS}{BS}{BS}"    << "1"     << ""      << 0;
+    QTest::newRow("delete at start writes the rest") << 1 << "12{Home}{Del}"      << "2"     << "2"     << 0;
+    QTest::newRow("delete on whole selection")       << 1 << "12{Enter}{Up}{Del}" << ""      << ""      << 0;
+    QTest::newRow("shift delete clears too")         << 1 << "12{End}{Shift+Del}" << ""      << "12"    << 0;
+    QTest::newRow("print screen code clears")        << 2 << "7{Print}"           << ""      << "7"     << 0;
+    QTest::newRow("lone comma")                      << 2 << ","                  << ","     << ","     << 0;
+    // clang-format on
 }
 
 void TestEditing::typing() {
@@ -374,12 +341,12 @@ void TestEditing::gridClick_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("editor");
-    QTest::newRow("figure") << 3 << "12.5"
-                            << "12.5";
-    QTest::newRow("zero loads as empty") << 4 << "0"
-                                         << "";
-    QTest::newRow("empty") << 2 << ""
-                           << "";
+    // clang-format off
+    //                                      row  text      editor
+    QTest::newRow("figure")              << 3 << "12.5" << "12.5";
+    QTest::newRow("zero loads as empty") << 4 << "0"    << "";
+    QTest::newRow("empty")               << 2 << ""     << "";
+    // clang-format on
 }
 
 void TestEditing::gridClick() {

@@ -30,24 +30,20 @@ void TestExtreme::paste_data() {
     const QString digits(1 << 20, QLatin1Char('7'));
     QString letters(1 << 20, QLatin1Char('x'));
     // Beyond the double range: not a number the editor accepts.
-    QTest::newRow("1 MB of digits") << digits << "" << 1 << "Annual Earnings missing";
-    QTest::newRow("300 digits") << digits.left(300) << digits.left(300) << 0
-                                << "Missing or incorrect data";
-    QTest::newRow("1 MB of letters") << letters << "" << 1 << "Annual Earnings missing";
-    QTest::newRow("non-ASCII") << QStringLiteral("12€") << "" << 1 << "Annual Earnings missing";
-    QTest::newRow("Arabic-Indic digits")
-        << QStringLiteral("\u0663\u0664") << "" << 1 << "Annual Earnings missing";
-    QTest::newRow("blanks around a number")
-        << QStringLiteral("  25 ") << "  25 " << 0 << "Term missing";
-    QTest::newRow("line break inside")
-        << QStringLiteral("2\n5") << "" << 1 << "Annual Earnings missing";
+    // clang-format off
+    //                                         clip                              cell       messages value
+    QTest::newRow("1 MB of digits")         << digits                         << ""      << 1 << "Annual Earnings missing";
+    QTest::newRow("300 digits")             << digits.left(300)               << digits.left(300) << 0 << "Missing or incorrect data";
+    QTest::newRow("1 MB of letters")        << letters                        << ""      << 1 << "Annual Earnings missing";
+    QTest::newRow("non-ASCII")              << QStringLiteral("12€")          << ""      << 1 << "Annual Earnings missing";
+    QTest::newRow("Arabic-Indic digits")    << QStringLiteral("\u0663\u0664") << ""      << 1 << "Annual Earnings missing";
+    QTest::newRow("blanks around a number") << QStringLiteral("  25 ")        << "  25 " << 0 << "Term missing";
+    QTest::newRow("line break inside")      << QStringLiteral("2\n5")         << ""      << 1 << "Annual Earnings missing";
     // As copied from a spreadsheet cell: the line breaks at the ends are dropped.
-    QTest::newRow("trailing line break")
-        << QStringLiteral("12.5\n") << "12.5" << 0 << "Term missing";
-    QTest::newRow("CR LF at both ends")
-        << QStringLiteral("\r\n7\r\n") << "7" << 0 << "Term missing";
-    QTest::newRow("a lone line break")
-        << QStringLiteral("\n") << "" << 0 << "Annual Earnings missing";
+    QTest::newRow("trailing line break")    << QStringLiteral("12.5\n")       << "12.5"  << 0 << "Term missing";
+    QTest::newRow("CR LF at both ends")     << QStringLiteral("\r\n7\r\n")    << "7"     << 0 << "Term missing";
+    QTest::newRow("a lone line break")      << QStringLiteral("\n")           << ""      << 0 << "Annual Earnings missing";
+    // clang-format on
 }
 
 void TestExtreme::paste() {
@@ -108,23 +104,19 @@ void TestExtreme::composedCharactersAreFiltered() {
 void TestExtreme::figures_data() {
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QString>("value");
-    QTest::newRow("largest float earnings")
-        << QStringList{"3.4028235e38", "1", "10", "5", "8"} << "Missing or incorrect data";
-    QTest::newRow("beyond float earnings")
-        << QStringList{"3.5e38", "1", "10", "5", "8"} << "Missing or incorrect data";
-    QTest::newRow("beyond double")
-        << QStringList{"1e400", "1", "10", "5", "8"} << "Missing or incorrect data";
-    QTest::newRow("earnings too small for a float")
-        << QStringList{"1e-50", "0", "10", "5", "8"} << "Annual Earnings missing";
+    // clang-format off
+    //                                                 figures                                             value
+    QTest::newRow("largest float earnings")         << QStringList{"3.4028235e38", "1", "10", "5", "8"} << "Missing or incorrect data";
+    QTest::newRow("beyond float earnings")          << QStringList{"3.5e38", "1", "10", "5", "8"}       << "Missing or incorrect data";
+    QTest::newRow("beyond double")                  << QStringList{"1e400", "1", "10", "5", "8"}        << "Missing or incorrect data";
+    QTest::newRow("earnings too small for a float") << QStringList{"1e-50", "0", "10", "5", "8"}        << "Annual Earnings missing";
     // Only the dividends are left after 10,000 years: 1 / 0.02.
-    QTest::newRow("term at the cap") << QStringList{"2", "1", "0", "10000", "2"} << "50";
-    QTest::newRow("term beyond the cap")
-        << QStringList{"2", "1", "0", "10001", "2"} << "Term too long";
-    QTest::newRow("yield -100") << QStringList{"2", "1", "10", "5", "-100"}
-                                << "Missing or incorrect data";
+    QTest::newRow("term at the cap")                << QStringList{"2", "1", "0", "10000", "2"}         << "50";
+    QTest::newRow("term beyond the cap")            << QStringList{"2", "1", "0", "10001", "2"}         << "Term too long";
+    QTest::newRow("yield -100")                     << QStringList{"2", "1", "10", "5", "-100"}         << "Missing or incorrect data";
     // Discounting at -99.99 % multiplies by 10^20: a finite, if absurd, value.
-    QTest::newRow("yield -99.99") << QStringList{"2", "1", "10", "5", "-99.99"}
-                                  << "-160,935,000,000,000,000,000.00";
+    QTest::newRow("yield -99.99")                   << QStringList{"2", "1", "10", "5", "-99.99"}       << "-160,935,000,000,000,000,000.00";
+    // clang-format on
 }
 
 void TestExtreme::figures() {

@@ -1,6 +1,7 @@
 // German number settings (decimal ",", grouping "."): what the window writes reads back as the
 // number it shows.
 
+#include "numbers/readings.h"
 #include "support/formfixture.h"
 
 #include <QtTest>
@@ -20,11 +21,14 @@ void TestGerman::typedFigures_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<float>("earnings");
     QTest::addColumn<int>("messages");
-    QTest::newRow("decimal comma") << "2,5" << 2.5f << 0;
+    // clang-format off
+    //                                 typed      earnings   messages
+    QTest::newRow("decimal comma")  << "2,5"   << 2.5f    << 0;
     QTest::newRow("grouping point") << "1.000" << 1000.0f << 0;
-    QTest::newRow("leading comma") << ",5" << 0.5f << 0;
+    QTest::newRow("leading comma")  << ",5"    << 0.5f    << 0;
     // Both the second comma and the digit after it make a text that is not a number.
-    QTest::newRow("two commas") << "1,2,3" << 1.2f << 2;
+    QTest::newRow("two commas")     << "1,2,3" << 1.2f    << 2;
+    // clang-format on
 }
 
 void TestGerman::typedFigures() {

@@ -97,12 +97,15 @@ void TestMorvaneform::placement_data() {
     QTest::addColumn<int>("screenH");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
-    QTest::newRow("640x480") << 9600 << 7200 << 525 << 60;
-    QTest::newRow("800x600") << 12000 << 9000 << 1725 << 720;
-    QTest::newRow("1024x768") << 15360 << 11520 << 3405 << 720;
-    QTest::newRow("just wide enough") << 9150 << 7800 << 300 << 720;
-    QTest::newRow("one twip short") << 9149 << 7799 << 60 << 60;
-    QTest::newRow("no screen") << 0 << 0 << 60 << 60;
+    // clang-format off
+    //                                   screenW  screenH  left    top
+    QTest::newRow("640x480")          << 9600  << 7200  << 525  << 60;
+    QTest::newRow("800x600")          << 12000 << 9000  << 1725 << 720;
+    QTest::newRow("1024x768")         << 15360 << 11520 << 3405 << 720;
+    QTest::newRow("just wide enough") << 9150  << 7800  << 300  << 720;
+    QTest::newRow("one twip short")   << 9149  << 7799  << 60   << 60;
+    QTest::newRow("no screen")        << 0     << 0     << 60   << 60;
+    // clang-format on
 }
 
 void TestMorvaneform::placement() {
@@ -118,21 +121,14 @@ void TestMorvaneform::helpFile_data() {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("sep");
     QTest::addColumn<QString>("help");
-    QTest::newRow("installed") << "/usr/bin/tellurin"
-                               << "/"
-                               << "/usr/bin/tellurin.hlp";
-    QTest::newRow("root folder") << "/tellurin"
-                                 << "/"
-                                 << "/tellurin.hlp";
-    QTest::newRow("extension dropped") << "/opt/t/tellurin.bin"
-                                       << "/"
-                                       << "/opt/t/tellurin.hlp";
-    QTest::newRow("drive root") << "C:\\TELLURIN.EXE"
-                                << "\\"
-                                << "C:\\TELLURIN.hlp";
-    QTest::newRow("drive folder") << "C:\\APPS\\TELLURIN.EXE"
-                                  << "\\"
-                                  << "C:\\APPS\\TELLURIN.hlp";
+    // clang-format off
+    //                                    exe                         sep     help
+    QTest::newRow("installed")         << "/usr/bin/tellurin"      << "/"  << "/usr/bin/tellurin.hlp";
+    QTest::newRow("root folder")       << "/tellurin"              << "/"  << "/tellurin.hlp";
+    QTest::newRow("extension dropped") << "/opt/t/tellurin.bin"    << "/"  << "/opt/t/tellurin.hlp";
+    QTest::newRow("drive root")        << "C:\\TELLURIN.EXE"       << "\\" << "C:\\TELLURIN.hlp";
+    QTest::newRow("drive folder")      << "C:\\APPS\\TELLURIN.EXE" << "\\" << "C:\\APPS\\TELLURIN.hlp";
+    // clang-format on
 }
 
 void TestMorvaneform::helpFile() {
@@ -202,28 +198,18 @@ void TestMorvaneform::recalculate_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("result");
     QTest::addColumn<float>("earnings");
-    QTest::newRow("first worked example") << QStringList{"2", "1", "10", "5", "8"} << "33"
-                                          << "" << 2.0f;
-    QTest::newRow("grouped earnings") << QStringList{"12,5", "", "", "", "4"} << "Term missing"
-                                      << "error" << 125.0f;
-    QTest::newRow("trailing sign") << QStringList{"5-", "", "", "", "4"} << "Term missing"
-                                   << "error" << -5.0f;
-    QTest::newRow("leading number") << QStringList{"1.2.3", "", "", "", "4"} << "Term missing"
-                                    << "error" << 1.2f;
-    QTest::newRow("beyond float range")
-        << QStringList{"1e39", "", "", "", "4"} << "Missing or incorrect data"
-        << "error" << 0.0f;
-    QTest::newRow("a hair above the largest float")
-        << QStringList{"3.40282356e38", "", "", "", "4"} << "Missing or incorrect data"
-        << "error" << 0.0f;
-    QTest::newRow("all missing") << QStringList{"", "", "", "", ""} << "?"
-                                 << "error" << 0.0f;
-    QTest::newRow("text reads 0") << QStringList{"abc", "", "", "", "4"}
-                                  << "Annual Earnings missing"
-                                  << "error" << 0.0f;
-    QTest::newRow("hexadecimal reads 0")
-        << QStringList{"&H10", "", "", "", "4"} << "Annual Earnings missing"
-        << "error" << 0.0f;
+    // clang-format off
+    //                                                 figures                                          value                          result     earnings
+    QTest::newRow("first worked example")           << QStringList{"2", "1", "10", "5", "8"}         << "33"                        << ""      << 2.0f;
+    QTest::newRow("grouped earnings")               << QStringList{"12,5", "", "", "", "4"}          << "Term missing"              << "error" << 125.0f;
+    QTest::newRow("trailing sign")                  << QStringList{"5-", "", "", "", "4"}            << "Term missing"              << "error" << -5.0f;
+    QTest::newRow("leading number")                 << QStringList{"1.2.3", "", "", "", "4"}         << "Term missing"              << "error" << 1.2f;
+    QTest::newRow("beyond float range")             << QStringList{"1e39", "", "", "", "4"}          << "Missing or incorrect data" << "error" << 0.0f;
+    QTest::newRow("a hair above the largest float") << QStringList{"3.40282356e38", "", "", "", "4"} << "Missing or incorrect data" << "error" << 0.0f;
+    QTest::newRow("all missing")                    << QStringList{"", "", "", "", ""}               << "?"                         << "error" << 0.0f;
+    QTest::newRow("text reads 0")                   << QStringList{"abc", "", "", "", "4"}           << "Annual Earnings missing"   << "error" << 0.0f;
+    QTest::newRow("hexadecimal reads 0")            << QStringList{"&H10", "", "", "", "4"}          << "Annual Earnings missing"   << "error" << 0.0f;
+    // clang-format on
 }
 
 void TestMorvaneform::recalculate() {
@@ -267,10 +253,11 @@ void TestMorvaneform::yieldPick_data() {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("row5");
     QTest::addColumn<QString>("value");
-    QTest::newRow("57") << 57 << "57"
-                        << "Term missing";
-    QTest::newRow("empty top item") << 0 << ""
-                                    << "Yield missing";
+    // clang-format off
+    //                                 item  row5    value
+    QTest::newRow("57")             << 57 << "57" << "Term missing";
+    QTest::newRow("empty top item") << 0  << ""   << "Yield missing";
+    // clang-format on
 }
 
 void TestMorvaneform::yieldPick() {

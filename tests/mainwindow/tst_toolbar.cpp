@@ -2,8 +2,10 @@
 // and Clear. Mouse input goes through the window, so Qt's routing and implicit grab apply.
 
 #include "mainwindow/toolbar.h"
+#include "numbers/readings.h"
 #include "platform/twips.h"
 #include "support/formfixture.h"
+#include "support/numbercolumns.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -211,11 +213,14 @@ void TestToolbar::tooltipJourney() {
 void TestToolbar::pressedUntilRelease_data() {
     QTest::addColumn<Qt::MouseButton>("mouse");
     QTest::addColumn<QString>("releaseOver");
-    QTest::newRow("left") << Qt::LeftButton << "button";
-    QTest::newRow("right") << Qt::RightButton << "button";
-    QTest::newRow("middle") << Qt::MiddleButton << "button";
-    QTest::newRow("left, released over the background") << Qt::LeftButton << "background";
-    QTest::newRow("right, released over the grid") << Qt::RightButton << "grid";
+    // clang-format off
+    //                                                     mouse               releaseOver
+    QTest::newRow("left")                               << Qt::LeftButton   << "button";
+    QTest::newRow("right")                              << Qt::RightButton  << "button";
+    QTest::newRow("middle")                             << Qt::MiddleButton << "button";
+    QTest::newRow("left, released over the background") << Qt::LeftButton   << "background";
+    QTest::newRow("right, released over the grid")      << Qt::RightButton  << "grid";
+    // clang-format on
 }
 
 void TestToolbar::pressedUntilRelease() {
@@ -253,46 +258,31 @@ void TestToolbar::step_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("beeps");
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     // Up +1 reads the number the cell shows (0 when none) and has no limit.
-    QTest::newRow("up, empty") << 3 << 1 << ""
-                               << "1" << 0 << false;
-    QTest::newRow("up, letters") << 3 << 1 << "abc"
-                                 << "1" << 0 << false;
-    QTest::newRow("up, -0.5") << 3 << 1 << "-0.5"
-                              << "0.5" << 0 << false;
-    QTest::newRow("up, term 4") << 3 << 4 << "4"
-                                << "5" << 0 << false;
-    QTest::newRow("up, yield 2.5") << 3 << 5 << "2.5"
-                                   << "3.5" << 0 << false;
-    QTest::newRow("up, leading number") << 3 << 2 << "12abc"
-                                        << "13" << 0 << false;
-    QTest::newRow("up, German 2,5") << 3 << 2 << "2,5"
-                                    << "3,5" << 0 << true;
+    // clang-format off
+    //                                        k    row  text       after     beeps settings
+    QTest::newRow("up, empty")             << 3 << 1 << ""      << "1"    << 0 << kEnglish;
+    QTest::newRow("up, letters")           << 3 << 1 << "abc"   << "1"    << 0 << kEnglish;
+    QTest::newRow("up, -0.5")              << 3 << 1 << "-0.5"  << "0.5"  << 0 << kEnglish;
+    QTest::newRow("up, term 4")            << 3 << 4 << "4"     << "5"    << 0 << kEnglish;
+    QTest::newRow("up, yield 2.5")         << 3 << 5 << "2.5"   << "3.5"  << 0 << kEnglish;
+    QTest::newRow("up, leading number")    << 3 << 2 << "12abc" << "13"   << 0 << kEnglish;
+    QTest::newRow("up, German 2,5")        << 3 << 2 << "2,5"   << "3,5"  << 0 << kGerman;
     // Down -1: earnings and growth go below zero, with the below-zero beep.
-    QTest::newRow("down, earnings 0.5") << 4 << 1 << "0.5"
-                                        << "-0.5" << 1 << false;
-    QTest::newRow("down, growth empty") << 4 << 3 << ""
-                                        << "-1" << 1 << false;
-    QTest::newRow("down, growth 3") << 4 << 3 << "3"
-                                    << "2" << 0 << false;
+    QTest::newRow("down, earnings 0.5")    << 4 << 1 << "0.5"   << "-0.5" << 1 << kEnglish;
+    QTest::newRow("down, growth empty")    << 4 << 3 << ""      << "-1"   << 1 << kEnglish;
+    QTest::newRow("down, growth 3")        << 4 << 3 << "3"     << "2"    << 0 << kEnglish;
     // The other rows stop at zero: a refusal beeps, and so does a text that is no number.
-    QTest::newRow("down, term 1") << 4 << 4 << "1"
-                                  << "0" << 0 << false;
-    QTest::newRow("down, term 0.5") << 4 << 4 << "0.5"
-                                    << "0.5" << 1 << false;
-    QTest::newRow("down, term empty") << 4 << 4 << ""
-                                      << "" << 2 << false;
-    QTest::newRow("down, term -3") << 4 << 4 << "-3"
-                                   << "-3" << 2 << false;
-    QTest::newRow("down, yield letters") << 4 << 5 << "abc"
-                                         << "abc" << 2 << false;
-    QTest::newRow("down, dividends 2.3") << 4 << 2 << "2.3"
-                                         << "1.3" << 0 << false;
-    QTest::newRow("down, dividends 12abc") << 4 << 2 << "12abc"
-                                           << "11" << 0 << false;
-    QTest::newRow("down, German 2,3") << 4 << 2 << "2,3"
-                                      << "1,3" << 0 << true;
+    QTest::newRow("down, term 1")          << 4 << 4 << "1"     << "0"    << 0 << kEnglish;
+    QTest::newRow("down, term 0.5")        << 4 << 4 << "0.5"   << "0.5"  << 1 << kEnglish;
+    QTest::newRow("down, term empty")      << 4 << 4 << ""      << ""     << 2 << kEnglish;
+    QTest::newRow("down, term -3")         << 4 << 4 << "-3"    << "-3"   << 2 << kEnglish;
+    QTest::newRow("down, yield letters")   << 4 << 5 << "abc"   << "abc"  << 2 << kEnglish;
+    QTest::newRow("down, dividends 2.3")   << 4 << 2 << "2.3"   << "1.3"  << 0 << kEnglish;
+    QTest::newRow("down, dividends 12abc") << 4 << 2 << "12abc" << "11"   << 0 << kEnglish;
+    QTest::newRow("down, German 2,3")      << 4 << 2 << "2,3"   << "1,3"  << 0 << kGerman;
+    // clang-format on
 }
 
 void TestToolbar::step() {
@@ -301,8 +291,8 @@ void TestToolbar::step() {
     QFETCH(QString, text);
     QFETCH(QString, after);
     QFETCH(int, beeps);
-    QFETCH(bool, german);
-    StartedForm s(german ? kGerman : kEnglish);
+    QFETCH(NumberSettings, settings);
+    StartedForm s(settings);
     selectRow(s, row);
     s.grid().setText(text);
     // Signs that Recalculate ran even where the cell stays as it was.
@@ -326,9 +316,12 @@ void TestToolbar::step() {
 void TestToolbar::close_data() {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<int>("ends");
-    QTest::newRow("No") << Answer::No << 0;
+    // clang-format off
+    //                         answer            ends
+    QTest::newRow("No")     << Answer::No     << 0;
     QTest::newRow("Cancel") << Answer::Cancel << 0;
-    QTest::newRow("Yes") << Answer::Yes << 1;
+    QTest::newRow("Yes")    << Answer::Yes    << 1;
+    // clang-format on
 }
 
 void TestToolbar::close() {
@@ -400,9 +393,12 @@ void TestToolbar::accessiblePress() {
 void TestToolbar::clearAll_data() {
     QTest::addColumn<bool>("menus");
     QTest::addColumn<int>("busy");
-    QTest::newRow("menus listening") << true << 0;
-    QTest::newRow("menus listening, busy") << true << 1;
-    QTest::newRow("without menus") << false << 0;
+    // clang-format off
+    //                                        menus    busy
+    QTest::newRow("menus listening")       << true  << 0;
+    QTest::newRow("menus listening, busy") << true  << 1;
+    QTest::newRow("without menus")         << false << 0;
+    // clang-format on
 }
 
 void TestToolbar::clearAll() {

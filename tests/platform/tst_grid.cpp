@@ -63,11 +63,14 @@ void TestGrid::numbers_data() {
     QTest::addColumn<bool>("single");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("2.5 + 1") << false << 2.5 + 1 << "3.5";
-    QTest::newRow("2.3 - 1") << false << 2.3 - 1 << "1.3";
-    QTest::newRow("whole") << false << 5.0 << "5";
-    QTest::newRow("negative") << false << -2.0 << "-2";
-    QTest::newRow("single 0.1") << true << double(0.1f) << "0.1";
+    // clang-format off
+    //                             single   value           text
+    QTest::newRow("2.5 + 1")    << false << 2.5 + 1      << "3.5";
+    QTest::newRow("2.3 - 1")    << false << 2.3 - 1      << "1.3";
+    QTest::newRow("whole")      << false << 5.0          << "5";
+    QTest::newRow("negative")   << false << -2.0         << "-2";
+    QTest::newRow("single 0.1") << true  << double(0.1f) << "0.1";
+    // clang-format on
 }
 
 void TestGrid::numbers() {

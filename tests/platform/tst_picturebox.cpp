@@ -4,6 +4,7 @@
 
 #include "platform/picturebox.h"
 #include "platform/twips.h"
+#include "support/numbercolumns.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -95,23 +96,26 @@ void TestPictureBox::initTestCase() {
 
 void TestPictureBox::numberText_data() {
     QTest::addColumn<double>("value");
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QString>("text");
-    QTest::newRow("five") << 5.0 << false << " 5 ";
-    QTest::newRow("minus two: the sign takes the blank") << -2.0 << false << "-2 ";
-    QTest::newRow("zero") << 0.0 << false << " 0 ";
-    QTest::newRow("forty") << 40.0 << false << " 40 ";
-    QTest::newRow("fraction") << 2.5 << false << " 2.5 ";
-    QTest::newRow("negative fraction") << -0.25 << false << "-0.25 ";
-    QTest::newRow("user's decimal comma") << 2.5 << true << " 2,5 ";
+    // clang-format off
+    //                                                      value    settings    text
+    QTest::newRow("five")                                << 5.0   << kEnglish << " 5 ";
+    QTest::newRow("minus two: the sign takes the blank") << -2.0  << kEnglish << "-2 ";
+    QTest::newRow("zero")                                << 0.0   << kEnglish << " 0 ";
+    QTest::newRow("forty")                               << 40.0  << kEnglish << " 40 ";
+    QTest::newRow("fraction")                            << 2.5   << kEnglish << " 2.5 ";
+    QTest::newRow("negative fraction")                   << -0.25 << kEnglish << "-0.25 ";
+    QTest::newRow("user's decimal comma")                << 2.5   << kGerman  << " 2,5 ";
+    // clang-format on
 }
 
 void TestPictureBox::numberText() {
     QFETCH(double, value);
-    QFETCH(bool, german);
+    QFETCH(NumberSettings, settings);
     QFETCH(QString, text);
     Box a(QSize(80, 30)), b(QSize(80, 30));
-    a.w.setNumberSettings(german ? kGerman : kEnglish);
+    a.w.setNumberSettings(settings);
     QCOMPARE(a.w.numberText(value), text);
 
     // Printing the number is printing that text, and the cursor moves by its width.
@@ -133,14 +137,14 @@ void TestPictureBox::cursorRules_data() {
     QTest::addColumn<QPointF>("cursor");
     // op 0: line from -> to; 1: print "40" with a line end at from; 2: without one.
     // For the prints, the cursor's y is given in lines below from, x in text widths.
-    QTest::newRow("line leaves the cursor at its end")
-        << 0 << QPointF(360, 120) << QPointF(480, 120) << QPointF(480, 120);
-    QTest::newRow("line back up and left")
-        << 0 << QPointF(540, 120) << QPointF(-45, -30) << QPointF(-45, -30);
-    QTest::newRow("line of no length")
-        << 0 << QPointF(100, 100) << QPointF(100, 100) << QPointF(100, 100);
-    QTest::newRow("print with a line end") << 1 << QPointF(1070, 150) << QPointF() << QPointF(0, 1);
-    QTest::newRow("print without a line end") << 2 << QPointF(60, 40) << QPointF() << QPointF(1, 0);
+    // clang-format off
+    //                                                    op   from                  to                   cursor
+    QTest::newRow("line leaves the cursor at its end") << 0 << QPointF(360, 120)  << QPointF(480, 120) << QPointF(480, 120);
+    QTest::newRow("line back up and left")             << 0 << QPointF(540, 120)  << QPointF(-45, -30) << QPointF(-45, -30);
+    QTest::newRow("line of no length")                 << 0 << QPointF(100, 100)  << QPointF(100, 100) << QPointF(100, 100);
+    QTest::newRow("print with a line end")             << 1 << QPointF(1070, 150) << QPointF()         << QPointF(0, 1);
+    QTest::newRow("print without a line end")          << 2 << QPointF(60, 40)    << QPointF()         << QPointF(1, 0);
+    // clang-format on
 }
 
 void TestPictureBox::cursorRules() {
@@ -358,18 +362,16 @@ void TestPictureBox::pointerPositionInTwips_data() {
     QTest::addColumn<QPointF>("pos");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QPointF>("twipsPos");
-    QTest::newRow("inside the border")
-        << true << QPointF(102, 84) << int(Qt::LeftButton) << QPointF(1515, 1245);
-    QTest::newRow("fractions kept")
-        << true << QPointF(8.9, 2.25) << int(Qt::LeftButton) << QPointF(118.5, 18.75);
-    QTest::newRow("on the border")
-        << true << QPointF(0, 0) << int(Qt::LeftButton) << QPointF(-15, -15);
-    QTest::newRow("outside, left and above")
-        << true << QPointF(-8, -10) << int(Qt::LeftButton) << QPointF(-135, -165);
-    QTest::newRow("no border") << false << QPointF(8, 2) << int(Qt::LeftButton) << QPointF(120, 30);
-    QTest::newRow("no button") << true << QPointF(20, 20) << int(Qt::NoButton) << QPointF(285, 285);
-    QTest::newRow("two buttons") << true << QPointF(20, 20) << int(Qt::LeftButton | Qt::RightButton)
-                                 << QPointF(285, 285);
+    // clang-format off
+    //                                          border   pos                   buttons                twipsPos
+    QTest::newRow("inside the border")       << true  << QPointF(102, 84)   << int(Qt::LeftButton) << QPointF(1515, 1245);
+    QTest::newRow("fractions kept")          << true  << QPointF(8.9, 2.25) << int(Qt::LeftButton) << QPointF(118.5, 18.75);
+    QTest::newRow("on the border")           << true  << QPointF(0, 0)      << int(Qt::LeftButton) << QPointF(-15, -15);
+    QTest::newRow("outside, left and above") << true  << QPointF(-8, -10)   << int(Qt::LeftButton) << QPointF(-135, -165);
+    QTest::newRow("no border")               << false << QPointF(8, 2)      << int(Qt::LeftButton) << QPointF(120, 30);
+    QTest::newRow("no button")               << true  << QPointF(20, 20)    << int(Qt::NoButton)   << QPointF(285, 285);
+    QTest::newRow("two buttons")             << true  << QPointF(20, 20)    << int(Qt::LeftButton | Qt::RightButton) << QPointF(285, 285);
+    // clang-format on
 }
 
 void TestPictureBox::pointerPositionInTwips() {

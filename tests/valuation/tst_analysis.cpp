@@ -1,6 +1,9 @@
 #include "valuation/analysis.h"
 
+#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "support/figurecolumns.h"
+#include "support/numbercolumns.h"
 
 #include <QtTest>
 
@@ -35,16 +38,9 @@ ParameterSet fetchFigures() {
     return figures(E, D, G, T, Y);
 }
 
-const NumberSettings& settingsNamed(const QString& name) {
-    return name == "de" ? kGerman : kEnglish;
-}
-
 // What the window does with a cell's text: reads it and rounds it to a stored float.
 std::optional<float> windowReading(const std::string& text, const NumberSettings& ns) {
-    float out = 0;
-    if (!toFloat(readCell(text, ns), out))
-        return std::nullopt;
-    return out;
+    return toFloat(readCell(text, ns));
 }
 
 // The value box after the window writes `text` into the row of the solved figure.
@@ -52,7 +48,7 @@ Evaluation typedIn(ParameterSet p, bool yield, const std::string& text, const Nu
                    float& value) {
     const std::optional<float> figure = windowReading(text, ns);
     if (!figure)
-        return {status::kIncorrect, true};
+        return {statusText(Outcome::Incorrect), true};
     (yield ? p.Yield : p.Growth) = *figure;
     Evaluation e = Evaluate(p, ns);
     value = p.TheoreticValue;
@@ -105,22 +101,22 @@ private slots:
 void TestAnalysis::impliedFigureGivesPrice_data() {
     testing::addFigureColumns();
     QTest::addColumn<double>("price");
-    QTest::addColumn<QString>("settings");
+    QTest::addColumn<NumberSettings>("settings");
     // clang-format off
     //                                  E       D      G      T       Y      price    settings
-    QTest::newRow("worked, 25")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << "en";
-    QTest::newRow("worked, 25, de")  << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << "de";
-    QTest::newRow("worked, at value") << 2.f << 1.f << 10.f << 5.f  << 8.f << 32.6869 << "en";
-    QTest::newRow("worked, 10")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 10.0  << "en";
-    QTest::newRow("worked, 250")     << 2.f  << 1.f << 10.f << 5.f  << 8.f << 250.0 << "en";
-    QTest::newRow("worked, 0.75")    << 2.f  << 1.f << 10.f << 5.f  << 8.f << 0.75  << "en";
-    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f << 10.f << 10.f << 30.0 << "en";
-    QTest::newRow("fractional term") << 1.f  << 0.5f << 5.f << 2.5f << 6.f << 15.55 << "en";
-    QTest::newRow("half a year")     << 1.f  << 5.f << 0.f  << 0.5f << 8.f << 9.99  << "en";
-    QTest::newRow("shrinking")       << 2.f  << 1.f << -20.f << 10.f << 8.f << 4.2 << "en";
-    QTest::newRow("thirty years")    << 1.5f << 0.6f << 7.f << 30.f << 9.f << 18.4 << "de";
-    QTest::newRow("century")         << 2.f  << 1.f << 3.f  << 100.f << 6.f << 42.0 << "en";
-    QTest::newRow("large price")     << 2000.f << 500.f << 8.f << 20.f << 8.f << 123456.78 << "en";
+    QTest::newRow("worked, 25")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kEnglish;
+    QTest::newRow("worked, 25, de")  << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kGerman;
+    QTest::newRow("worked, at value") << 2.f << 1.f << 10.f << 5.f  << 8.f << 32.6869 << kEnglish;
+    QTest::newRow("worked, 10")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 10.0  << kEnglish;
+    QTest::newRow("worked, 250")     << 2.f  << 1.f << 10.f << 5.f  << 8.f << 250.0 << kEnglish;
+    QTest::newRow("worked, 0.75")    << 2.f  << 1.f << 10.f << 5.f  << 8.f << 0.75  << kEnglish;
+    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f << 10.f << 10.f << 30.0 << kEnglish;
+    QTest::newRow("fractional term") << 1.f  << 0.5f << 5.f << 2.5f << 6.f << 15.55 << kEnglish;
+    QTest::newRow("half a year")     << 1.f  << 5.f << 0.f  << 0.5f << 8.f << 9.99  << kEnglish;
+    QTest::newRow("shrinking")       << 2.f  << 1.f << -20.f << 10.f << 8.f << 4.2 << kEnglish;
+    QTest::newRow("thirty years")    << 1.5f << 0.6f << 7.f << 30.f << 9.f << 18.4 << kGerman;
+    QTest::newRow("century")         << 2.f  << 1.f << 3.f  << 100.f << 6.f << 42.0 << kEnglish;
+    QTest::newRow("large price")     << 2000.f << 500.f << 8.f << 20.f << 8.f << 123456.78 << kEnglish;
     // clang-format on
 }
 
@@ -128,8 +124,8 @@ void TestAnalysis::impliedFigureGivesPrice_data() {
 void TestAnalysis::impliedFigureGivesPrice() {
     const ParameterSet p = fetchFigures();
     QFETCH(double, price);
-    QFETCH(QString, settings);
-    const NumberSettings& ns = settingsNamed(settings);
+    QFETCH(NumberSettings, settings);
+    const NumberSettings& ns = settings;
 
     for (const bool yield : {true, false}) {
         const ImpliedFigure found =
@@ -169,25 +165,25 @@ void TestAnalysis::valueOfAGridFigureIsFound_data() {
     testing::addFigureColumns();
     QTest::addColumn<bool>("yield");
     QTest::addColumn<float>("figure"); // a grid figure; the price is the value there
-    QTest::addColumn<QString>("settings");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QString>("text"); // empty: the value alone is checked
     const float max = std::numeric_limits<float>::max();
     // clang-format off
     //                                        E      D      G       T          Y         yield    figure    settings text
-    QTest::newRow("yield 10")             << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 10.f     << "en" << "10.00%";
-    QTest::newRow("yield half rounds up") << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << "en" << "8.13%";
-    QTest::newRow("yield below half")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.124f   << "en" << "8.12%";
-    QTest::newRow("yield, German")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << "de" << "8,13%";
-    QTest::newRow("yield grouped")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 999.5f   << "en" << "999.50%";
-    QTest::newRow("growth negative half") << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -8.125f  << "en" << "-8.13%";
-    QTest::newRow("growth grouped")       << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << 1000.f   << "de" << "1.000,00%";
-    QTest::newRow("growth near -100")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -99.995f << "en" << "-100.00%";
-    QTest::newRow("yield at the range's end") << 2.f << 1.f << 10.f << 5.f << 8.f     << true  << 1000.f   << "en" << "";
-    QTest::newRow("growth just above -100") << 2.f << 1.f << 10.f << 5.f   << 8.f     << false << -99.99999f << "en" << "";
-    QTest::newRow("long term, yield")     << 2.f << 1.f << 0.5f << 10000.f << 5.f     << true  << 3.f      << "en" << "";
-    QTest::newRow("long term, growth")    << 2.f << 1.f << 0.5f << 10000.f << 5.f     << false << 0.8f     << "en" << "";
+    QTest::newRow("yield 10")             << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 10.f     << kEnglish << "10.00%";
+    QTest::newRow("yield half rounds up") << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << kEnglish << "8.13%";
+    QTest::newRow("yield below half")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.124f   << kEnglish << "8.12%";
+    QTest::newRow("yield, German")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 8.125f   << kGerman << "8,13%";
+    QTest::newRow("yield grouped")        << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 999.5f   << kEnglish << "999.50%";
+    QTest::newRow("growth negative half") << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -8.125f  << kEnglish << "-8.13%";
+    QTest::newRow("growth grouped")       << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << 1000.f   << kGerman << "1.000,00%";
+    QTest::newRow("growth near -100")     << 2.f << 1.f << 10.f << 5.f     << 8.f     << false << -99.995f << kEnglish << "-100.00%";
+    QTest::newRow("yield at the range's end") << 2.f << 1.f << 10.f << 5.f << 8.f     << true  << 1000.f   << kEnglish << "";
+    QTest::newRow("growth just above -100") << 2.f << 1.f << 10.f << 5.f   << 8.f     << false << -99.99999f << kEnglish << "";
+    QTest::newRow("long term, yield")     << 2.f << 1.f << 0.5f << 10000.f << 5.f     << true  << 3.f      << kEnglish << "";
+    QTest::newRow("long term, growth")    << 2.f << 1.f << 0.5f << 10000.f << 5.f     << false << 0.8f     << kEnglish << "";
     // Any growth above 0 takes the earnings beyond the float range: the answer is at the edge.
-    QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f << 470.63f << false << 0.f  << "en" << "";
+    QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f << 470.63f << false << 0.f  << kEnglish << "";
     // clang-format on
 }
 
@@ -197,9 +193,9 @@ void TestAnalysis::valueOfAGridFigureIsFound() {
     ParameterSet p = fetchFigures();
     QFETCH(bool, yield);
     QFETCH(float, figure);
-    QFETCH(QString, settings);
+    QFETCH(NumberSettings, settings);
     QFETCH(QString, text);
-    const NumberSettings& ns = settingsNamed(settings);
+    const NumberSettings& ns = settings;
 
     ParameterSet at = p;
     (yield ? at.Yield : at.Growth) = figure;
@@ -252,11 +248,11 @@ void TestAnalysis::noSolution_data() {
     QTest::addColumn<QString>("yieldText"); // empty: a figure is found
     QTest::addColumn<QString>("growthText");
     const double inf = std::numeric_limits<double>::infinity();
-    const QString price = status::kPriceNotPositive;
-    const QString noYield = status::kNoYield;
-    const QString noGrowth = status::kNoGrowth;
-    const QString single = status::kNoSingleAnswer;
-    const QString incorrect = status::kIncorrect;
+    const QString price = statusText(Outcome::PriceNotPositive);
+    const QString noYield = statusText(Outcome::NoYield);
+    const QString noGrowth = statusText(Outcome::NoGrowth);
+    const QString single = statusText(Outcome::NoSingleAnswer);
+    const QString incorrect = statusText(Outcome::Incorrect);
     // clang-format off
     //                                        E      D      G      T        Y       price    yield    growth
     QTest::newRow("price 0")              << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.0    << price   << price;
@@ -266,8 +262,8 @@ void TestAnalysis::noSolution_data() {
     QTest::newRow("above every value")    << 2.f << 1.f << 10.f << 5.f   << 8.f  << 1e39   << noYield << noGrowth;
     QTest::newRow("beyond 1,000 % growth") << 2.f << 1.f << 10.f << 5.f  << 8.f  << 1e7    << ""      << noGrowth;
     QTest::newRow("below 1,000 % yield")  << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.01   << noYield << "";
-    QTest::newRow("yield missing")        << 2.f << 1.f << 10.f << 5.f   << 0.f  << 25.0   << ""      << status::kYieldMissing;
-    QTest::newRow("nothing")              << 0.f << 1.f << 10.f << 0.f   << 0.f  << 25.0   << status::kEarningsMissing << status::kNothing;
+    QTest::newRow("yield missing")        << 2.f << 1.f << 10.f << 5.f   << 0.f  << 25.0   << ""      << statusText(Outcome::YieldMissing);
+    QTest::newRow("nothing")              << 0.f << 1.f << 10.f << 0.f   << 0.f  << 25.0   << statusText(Outcome::EarningsMissing) << statusText(Outcome::Nothing);
     QTest::newRow("yield below 0")        << 2.f << 1.f << 10.f << 5.f   << -5.f << 25.0   << ""      << single;
     QTest::newRow("negative term")        << 1.f << 1.f << 10.f << -2.f  << 8.f  << 12.0   << single  << single;
     QTest::newRow("dividends against")    << 2.f << -1.f << 10.f << 5.f  << 8.f  << 25.0   << single  << single;
@@ -338,32 +334,32 @@ void TestAnalysis::figureFailuresShowValueBoxStatus() {
 void TestAnalysis::marginOfSafety_data() {
     testing::addFigureColumns();
     QTest::addColumn<double>("price");
-    QTest::addColumn<QString>("settings");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("failed");
     // clang-format off
     //                                  E      D      G       T      Y      price     settings text                  failed
     // (32.6869 - 25) / 32.6869 = 23.5166 %
-    QTest::newRow("worked, 25")      << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << "en" << "23.52%"             << false;
-    QTest::newRow("worked, 25, de")  << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << "de" << "23,52%"             << false;
-    QTest::newRow("worked, 1")       << 2.f << 1.f << 10.f << 5.f << 8.f << 1.0   << "en" << "96.94%"             << false;
-    QTest::newRow("price above")     << 2.f << 1.f << 10.f << 5.f << 8.f << 33.0  << "en" << status::kNoMargin   << false;
-    QTest::newRow("value 0")         << 2.f << 1.f << -100.f << 4.f << 8.f << 1.0 << "en" << status::kNoMargin   << false;
-    QTest::newRow("value below 0")   << -1.f << 0.f << 5.f << 3.f << 8.f << 1.0   << "en" << status::kNoMargin   << false;
-    QTest::newRow("price 0")         << 2.f << 1.f << 10.f << 5.f << 8.f << 0.0   << "en" << status::kPriceNotPositive << true;
-    QTest::newRow("yield missing")   << 2.f << 1.f << 10.f << 5.f << 0.f << 25.0  << "en" << status::kYieldMissing << true;
-    QTest::newRow("yield -100")      << 2.f << 1.f << 10.f << 5.f << -100.f << 25.0 << "en" << status::kIncorrect << true;
+    QTest::newRow("worked, 25")      << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << kEnglish << "23.52%"             << false;
+    QTest::newRow("worked, 25, de")  << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << kGerman << "23,52%"             << false;
+    QTest::newRow("worked, 1")       << 2.f << 1.f << 10.f << 5.f << 8.f << 1.0   << kEnglish << "96.94%"             << false;
+    QTest::newRow("price above")     << 2.f << 1.f << 10.f << 5.f << 8.f << 33.0  << kEnglish << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("value 0")         << 2.f << 1.f << -100.f << 4.f << 8.f << 1.0 << kEnglish << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("value below 0")   << -1.f << 0.f << 5.f << 3.f << 8.f << 1.0   << kEnglish << statusText(Outcome::NoMargin)   << false;
+    QTest::newRow("price 0")         << 2.f << 1.f << 10.f << 5.f << 8.f << 0.0   << kEnglish << statusText(Outcome::PriceNotPositive) << true;
+    QTest::newRow("yield missing")   << 2.f << 1.f << 10.f << 5.f << 0.f << 25.0  << kEnglish << statusText(Outcome::YieldMissing) << true;
+    QTest::newRow("yield -100")      << 2.f << 1.f << 10.f << 5.f << -100.f << 25.0 << kEnglish << statusText(Outcome::Incorrect) << true;
     // clang-format on
 }
 
 void TestAnalysis::marginOfSafety() {
     const ParameterSet p = fetchFigures();
     QFETCH(double, price);
-    QFETCH(QString, settings);
+    QFETCH(NumberSettings, settings);
     QFETCH(QString, text);
     QFETCH(bool, failed);
 
-    const Margin m = MarginOfSafety(p, price, settingsNamed(settings));
+    const Margin m = MarginOfSafety(p, price, settings);
     QCOMPARE(QString::fromStdString(m.Text), text);
     QCOMPARE(m.Failed, failed);
     ParameterSet q = p;
@@ -371,31 +367,31 @@ void TestAnalysis::marginOfSafety() {
         const double v = q.TheoreticValue;
         QCOMPARE(m.Fraction, (v - price) / v);
     }
-    const PriceAnalysis a = AnalysePrice(p, price, settingsNamed(settings));
+    const PriceAnalysis a = AnalysePrice(p, price, settings);
     QCOMPARE(a.MarginOfSafety.Text, m.Text);
 }
 
 void TestAnalysis::tableCentreIsValueBox_data() {
     testing::addFigureColumns();
-    QTest::addColumn<QString>("settings");
+    QTest::addColumn<NumberSettings>("settings");
     // clang-format off
     //                                  E       D      G        T         Y        settings
-    QTest::newRow("worked")          << 2.f  << 1.f << 10.f  << 5.f    << 8.f   << "en";
-    QTest::newRow("worked, de")      << 2.f  << 1.f << 10.f  << 5.f    << 8.f   << "de";
-    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f  << 10.f   << 10.f  << "en";
-    QTest::newRow("odd figures")     << 1.f  << 0.5f << 0.1f << 2.5f   << 6.3f  << "en";
-    QTest::newRow("long term")       << 2.f  << 1.f << 0.5f  << 10000.f << 5.f  << "en";
-    QTest::newRow("earnings missing") << 0.f << 1.f << 10.f  << 5.f    << 8.f   << "en";
-    QTest::newRow("term too long")   << 2.f  << 1.f << 10.f  << 20000.f << 8.f  << "en";
-    QTest::newRow("NaN growth")      << 2.f  << 1.f << kNaN  << 5.f    << 8.f   << "en";
-    QTest::newRow("yield -100")      << 2.f  << 1.f << 10.f  << 5.f    << -100.f << "en";
+    QTest::newRow("worked")          << 2.f  << 1.f << 10.f  << 5.f    << 8.f   << kEnglish;
+    QTest::newRow("worked, de")      << 2.f  << 1.f << 10.f  << 5.f    << 8.f   << kGerman;
+    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f  << 10.f   << 10.f  << kEnglish;
+    QTest::newRow("odd figures")     << 1.f  << 0.5f << 0.1f << 2.5f   << 6.3f  << kEnglish;
+    QTest::newRow("long term")       << 2.f  << 1.f << 0.5f  << 10000.f << 5.f  << kEnglish;
+    QTest::newRow("earnings missing") << 0.f << 1.f << 10.f  << 5.f    << 8.f   << kEnglish;
+    QTest::newRow("term too long")   << 2.f  << 1.f << 10.f  << 20000.f << 8.f  << kEnglish;
+    QTest::newRow("NaN growth")      << 2.f  << 1.f << kNaN  << 5.f    << 8.f   << kEnglish;
+    QTest::newRow("yield -100")      << 2.f  << 1.f << 10.f  << 5.f    << -100.f << kEnglish;
     // clang-format on
 }
 
 void TestAnalysis::tableCentreIsValueBox() {
     const ParameterSet p = fetchFigures();
-    QFETCH(QString, settings);
-    const NumberSettings& ns = settingsNamed(settings);
+    QFETCH(NumberSettings, settings);
+    const NumberSettings& ns = settings;
 
     const SensitivityTable table = ComputeSensitivity(p, ns);
     QCOMPARE(int(table.Growths.size()), 9);
@@ -415,22 +411,22 @@ void TestAnalysis::tableFigureTexts_data() {
     QTest::addColumn<float>("yield");
     QTest::addColumn<double>("growthStep");
     QTest::addColumn<double>("yieldStep");
-    QTest::addColumn<QString>("settings");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QStringList>("growths");
     QTest::addColumn<QStringList>("yields");
     // clang-format off
     //                               growth   yield   steps        settings
-    QTest::newRow("defaults")     << 10.f  << 8.f  << 2.0 << 1.0 << "en"
+    QTest::newRow("defaults")     << 10.f  << 8.f  << 2.0 << 1.0 << kEnglish
         << QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18"}
         << QStringList{"4", "5", "6", "7", "8", "9", "10", "11", "12"};
     // The sums are decimal: 0.1 - 0.1 is 0, not a double's remainder.
-    QTest::newRow("tenths")       << 0.1f  << 0.3f << 0.1 << 0.1 << "en"
+    QTest::newRow("tenths")       << 0.1f  << 0.3f << 0.1 << 0.1 << kEnglish
         << QStringList{"-0.3", "-0.2", "-0.1", "0", "0.1", "0.2", "0.3", "0.4", "0.5"}
         << QStringList{"-0.1", "0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"};
-    QTest::newRow("German")       << 2.5f  << 6.3f << 0.5 << 0.25 << "de"
+    QTest::newRow("German")       << 2.5f  << 6.3f << 0.5 << 0.25 << kGerman
         << QStringList{"0,5", "1", "1,5", "2", "2,5", "3", "3,5", "4", "4,5"}
         << QStringList{"5,3", "5,55", "5,8", "6,05", "6,3", "6,55", "6,8", "7,05", "7,3"};
-    QTest::newRow("seven digits") << 1.234567f << 8.f << 2.0 << 1.0 << "en"
+    QTest::newRow("seven digits") << 1.234567f << 8.f << 2.0 << 1.0 << kEnglish
         << QStringList{"-6.765433", "-4.765433", "-2.765433", "-0.765433", "1.234567", "3.234567",
                        "5.234567", "7.234567", "9.234567"}
         << QStringList{"4", "5", "6", "7", "8", "9", "10", "11", "12"};
@@ -442,10 +438,10 @@ void TestAnalysis::tableFigureTexts() {
     QFETCH(float, yield);
     QFETCH(double, growthStep);
     QFETCH(double, yieldStep);
-    QFETCH(QString, settings);
+    QFETCH(NumberSettings, settings);
     QFETCH(QStringList, growths);
     QFETCH(QStringList, yields);
-    const NumberSettings& ns = settingsNamed(settings);
+    const NumberSettings& ns = settings;
 
     SensitivityOptions options;
     options.GrowthStep = growthStep;
@@ -488,7 +484,7 @@ void TestAnalysis::tableCellsAreWhatTheWindowShows() {
         halves.YieldStep = 1.15;
         const SensitivityTable zero = ComputeSensitivity(p, *ns, halves);
         QCOMPARE(zero.Yields[2].Text, std::string("0"));
-        QCOMPARE(zero.at(4, 2).Text, std::string(status::kYieldMissing));
+        QCOMPARE(zero.at(4, 2).Text, std::string(statusText(Outcome::YieldMissing)));
         QVERIFY(zero.at(4, 2).Failed);
     }
 }
@@ -517,7 +513,7 @@ void TestAnalysis::tableOptions() {
         QCOMPARE(table.Growths[std::size_t(row)].Failed, row != 4);
         QCOMPARE(table.at(row, 4).Failed, row != 4);
         if (row != 4)
-            QCOMPARE(table.at(row, 4).Text, std::string(status::kIncorrect));
+            QCOMPARE(table.at(row, 4).Text, std::string(statusText(Outcome::Incorrect)));
     }
     QCOMPARE(QString::fromStdString(table.at(4, 4).Text), QString("33"));
 }

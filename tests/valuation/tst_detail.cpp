@@ -131,9 +131,12 @@ void TestDetail::table() {
 
 void TestDetail::germanSettings_data() {
     testing::addFigureColumns();
-    QTest::newRow("worked example") << 2.f << 1.f << 10.f << 5.f << 8.f;
-    QTest::newRow("grouped figures") << 100.f << 10.f << 10.f << 3.f << 5.f;
-    QTest::newRow("large figures") << 1234.f << 567.f << 12.f << 25.5f << 3.f;
+    // clang-format off
+    //                                  E         D        G       T        Y
+    QTest::newRow("worked example")  << 2.f    << 1.f   << 10.f << 5.f   << 8.f;
+    QTest::newRow("grouped figures") << 100.f  << 10.f  << 10.f << 3.f   << 5.f;
+    QTest::newRow("large figures")   << 1234.f << 567.f << 12.f << 25.5f << 3.f;
+    // clang-format on
 }
 
 // The same figures under German settings: the same table, separators swapped.
@@ -157,15 +160,18 @@ void TestDetail::germanSettings() {
 
 void TestDetail::valuationIsSumOfShownValues_data() {
     testing::addFigureColumns();
-    QTest::newRow("worked example") << 2.f << 1.f << 10.f << 5.f << 8.f;
-    QTest::newRow("long term") << 3.f << 1.5f << 7.f << 40.f << 9.f;
-    QTest::newRow("fractional term") << 1.f << 0.5f << 5.f << 12.75f << 6.f;
-    QTest::newRow("negative figures") << -2.f << -1.f << 3.f << 8.f << 10.f;
-    QTest::newRow("negative yield") << 2.f << 1.f << 5.f << 6.f << -5.f;
-    QTest::newRow("large figures") << 98765.f << 43210.f << 15.f << 60.f << 4.f;
-    QTest::newRow("many years") << 0.37f << 0.11f << 0.5f << 10000.f << 2.f;
+    // clang-format off
+    //                                      E          D          G       T          Y
+    QTest::newRow("worked example")      << 2.f     << 1.f     << 10.f << 5.f     << 8.f;
+    QTest::newRow("long term")           << 3.f     << 1.5f    << 7.f  << 40.f    << 9.f;
+    QTest::newRow("fractional term")     << 1.f     << 0.5f    << 5.f  << 12.75f  << 6.f;
+    QTest::newRow("negative figures")    << -2.f    << -1.f    << 3.f  << 8.f     << 10.f;
+    QTest::newRow("negative yield")      << 2.f     << 1.f     << 5.f  << 6.f     << -5.f;
+    QTest::newRow("large figures")       << 98765.f << 43210.f << 15.f << 60.f    << 4.f;
+    QTest::newRow("many years")          << 0.37f   << 0.11f   << 0.5f << 10000.f << 2.f;
     // Present values near 1e14: a double no longer holds their cents.
-    QTest::newRow("beyond double cents") << 1.f << 0.5f << 0.f << 18.f << -115.f;
+    QTest::newRow("beyond double cents") << 1.f     << 0.5f    << 0.f  << 18.f    << -115.f;
+    // clang-format on
 }
 
 // The "Valuation" cell is the sum of the shown present values, to the cent; the table has one
@@ -201,22 +207,25 @@ void TestDetail::valuationIsSumOfShownValues() {
 void TestDetail::failures_data() {
     testing::addFigureColumns();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("term 0.5") << 2.f << 1.f << 10.f << 0.5f << 8.f;
-    QTest::newRow("term just below 1") << 2.f << 1.f << 10.f << 0.99999f << 8.f;
-    QTest::newRow("term 0") << 2.f << 1.f << 10.f << 0.f << 8.f;
-    QTest::newRow("negative term") << 2.f << 1.f << 10.f << -3.f << 8.f;
-    QTest::newRow("NaN term") << 2.f << 1.f << 10.f << nan << 8.f;
-    QTest::newRow("term above cap") << 2.f << 1.f << 0.f << 10000.5f << 8.f;
-    QTest::newRow("yield 0") << 2.f << 1.f << 10.f << 5.f << 0.f;
-    QTest::newRow("yield -100") << 2.f << 1.f << 10.f << 5.f << -100.f;
-    QTest::newRow("yield below -100, fractional term") << 2.f << 1.f << 10.f << 2.5f << -150.f;
-    QTest::newRow("NaN growth") << 2.f << 1.f << nan << 5.f << 8.f;
+    // clang-format off
+    //                                                    E        D      G        T           Y
+    QTest::newRow("term 0.5")                          << 2.f   << 1.f << 10.f  << 0.5f     << 8.f;
+    QTest::newRow("term just below 1")                 << 2.f   << 1.f << 10.f  << 0.99999f << 8.f;
+    QTest::newRow("term 0")                            << 2.f   << 1.f << 10.f  << 0.f      << 8.f;
+    QTest::newRow("negative term")                     << 2.f   << 1.f << 10.f  << -3.f     << 8.f;
+    QTest::newRow("NaN term")                          << 2.f   << 1.f << 10.f  << nan      << 8.f;
+    QTest::newRow("term above cap")                    << 2.f   << 1.f << 0.f   << 10000.5f << 8.f;
+    QTest::newRow("yield 0")                           << 2.f   << 1.f << 10.f  << 5.f      << 0.f;
+    QTest::newRow("yield -100")                        << 2.f   << 1.f << 10.f  << 5.f      << -100.f;
+    QTest::newRow("yield below -100, fractional term") << 2.f   << 1.f << 10.f  << 2.5f     << -150.f;
+    QTest::newRow("NaN growth")                        << 2.f   << 1.f << nan   << 5.f      << 8.f;
     // 2^k leaves the double range in year 1024.
-    QTest::newRow("earnings beyond double") << 1.f << 1.f << 100.f << 2000.f << 8.f;
+    QTest::newRow("earnings beyond double")            << 1.f   << 1.f << 100.f << 2000.f   << 8.f;
     // The cap term with no growth: 1.08^10000 is beyond the double range.
-    QTest::newRow("discount beyond double") << 2.f << 1.f << 0.f << 10000.f << 8.f;
+    QTest::newRow("discount beyond double")            << 2.f   << 1.f << 0.f   << 10000.f  << 8.f;
     // A present value of about 1e17 has more ten-thousandths than 64 bits hold.
-    QTest::newRow("sum beyond 64 bits") << 1e15f << 0.f << 0.f << 1.f << 1.f;
+    QTest::newRow("sum beyond 64 bits")                << 1e15f << 0.f << 0.f   << 1.f      << 1.f;
+    // clang-format on
 }
 
 void TestDetail::failures() {

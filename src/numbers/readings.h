@@ -1,0 +1,26 @@
+#pragma once
+// Number readings: texts in the user's number format read as figures.
+
+#include "numbers/settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tellurin {
+
+// Strict conversion: the whole text, blanks at both ends aside, must be one number in the user's
+// format; otherwise nullopt. A number beyond the double range does not convert.
+std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns);
+
+// The same strict conversion, exact, to a count of 10^-scale units (halves away from zero):
+// "1,234.57" with scale 4 gives 12345700. nullopt also when the count does not fit 64 bits.
+std::optional<std::int64_t> strictFixed(std::string_view text, int scale, const NumberSettings& ns);
+
+// The figure a grid cell shows: the strict reading where it succeeds, otherwise the leading
+// number of the text (blanks, tabs and line feeds ignored, the user's decimal separator, an
+// exponent with E or D); 0 when the text begins with no number or with "&". May return an
+// infinity for a leading number beyond the double range.
+double readCell(std::string_view text, const NumberSettings& ns);
+
+} // namespace tellurin

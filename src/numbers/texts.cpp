@@ -1,0 +1,178 @@
+#include "numbers/texts.h"
+
+#include "numbers/decimal.h"
+#include "numbers/digits.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+// Every conversion here goes through <charconv>: the C library's printf follows the process
+// locale, which the toolkit sets from the user's environment.
+
+namespace tellurin {
+
+using decimal::Decimal;
+
+namespace {
+
+// The value rounded (to nearest, from its exact binary value) to `significant` digits.
+template <class F> Decimal toDecimal(F value, int significant) {
+    char buf[64];
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
+    Decimal d;
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p != res.ptr && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    }
+    int exponent = 0;
+    if (p != res.ptr) {
+        ++p; // 'e'
+        std::from_chars(*p == '+' ? p + 1 : p, res.ptr, exponent);
+    }
+    d.point = exponent + 1;
+    decimal::normalise(d);
+    return d;
+}
+
+// The value from its significant digits: seven for a float, fifteen for a double.
+template <class F> Decimal shownDecimal(F value) {
+    return toDecimal(value, kSignificantDigits<F>);
+}
+
+std::string wholeDigits(const Decimal& d) {
+    if (d.point <= 0)
+        return "0";
+    std::string whole = d.digits.substr(0, static_cast<std::size_t>(d.point));
+    whole.append(static_cast<std::size_t>(d.point) - whole.size(), '0');
+    return whole;
+}
+
+std::string fractionDigits(const Decimal& d, int decimals) {
+    std::string frac;
+    for (int i = 0; i < decimals; ++i) {
+        long at = static_cast<long>(d.point) + i;
+        bool inside = at >= 0 && at < static_cast<long>(d.digits.size());
+        frac.push_back(inside ? d.digits[static_cast<std::size_t>(at)] : '0');
+    }
+    return frac;
+}
+
+std::string grouped(const std::string& whole, const std::string& separator) {
+    std::string out;
+    std::size_t n = whole.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % kGroupDigits == 0)
+            out += separator;
+        out.push_back(whole[i]);
+    }
+    return out;
+}
+
+// Fixed text with grouping; a figure that rounds to zero has no minus sign.
+std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool group) {
+    decimal::roundTo(d, decimals);
+    std::string out;
+    if (d.negative && !decimal::isZero(d))
+        out = "-";
+    std::string whole = wholeDigits(d);
+    out += group ? grouped(whole, ns.grouping) : whole;
+    if (decimals > 0)
+        out += ns.decimal + fractionDigits(d, decimals);
+    return out;
+}
+
+template <class F> std::string nonFinite(F value) {
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+template <class F> std::string standardText(F value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    return fixedText(shownDecimal(value), kStandardDecimals, ns, true);
+}
+
+// Fixed form below 10^significant and down to 0.0001; exponent form outside, as a grid cell
+// writes figures that its digits cannot show exactly (1E+15, 1.234568E+07, 1.5E-05).
+template <class F> std::string generalText(F value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    constexpr int significant = kSignificantDigits<F>;
+    Decimal d = toDecimal(value, significant);
+    if (decimal::isZero(d))
+        return "0";
+    std::string out = d.negative ? "-" : "";
+    if (d.point > significant || d.point < kSmallestFixedPoint) {
+        out.push_back(d.digits[0]);
+        if (d.digits.size() > 1)
+            out += ns.decimal + d.digits.substr(1);
+        int exponent = d.point - 1;
+        out += exponent < 0 ? "E-" : "E+";
+        int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) // at least two exponent digits
+            out.push_back('0');
+        out += std::to_string(magnitude);
+        return out;
+    }
+    out += wholeDigits(d);
+    int decimals = static_cast<int>(d.digits.size()) - d.point;
+    if (decimals > 0)
+        out += ns.decimal + fractionDigits(d, decimals);
+    return out;
+}
+
+} // namespace
+
+std::string formatStandard(float value, const NumberSettings& ns) {
+    return standardText(value, ns);
+}
+
+std::string formatStandard(double value, const NumberSettings& ns) {
+    return standardText(value, ns);
+}
+
+std::string formatStandardFixed(std::int64_t count, int scale, const NumberSettings& ns) {
+    std::uint64_t magnitude =
+        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+    Decimal d;
+    d.negative = count < 0;
+    d.digits.assign(buf, res.ptr);
+    d.point = static_cast<int>(d.digits.size()) - scale;
+    decimal::normalise(d);
+    return fixedText(d, kStandardDecimals, ns, true);
+}
+
+std::string formatThousands(float value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    return fixedText(shownDecimal(value), 0, ns, true);
+}
+
+std::string formatGeneral(double value, const NumberSettings& ns) {
+    return generalText(value, ns);
+}
+
+std::string formatGeneral(float value, const NumberSettings& ns) {
+    return generalText(value, ns);
+}
+
+std::string formatPattern000x(float value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    std::string text = fixedText(shownDecimal(value), kPatternDecimals, ns, false);
+    if (text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+} // namespace tellurin
