@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Batch throughput: a generated watch list of 10 million rows at term 10, valued by
 `tellurin batch` on one core (--jobs 1) and on every core, with the peak memory of each run from
 /usr/bin/time -v; then the same file through bench/numpy_value.py, the NumPy comparison.

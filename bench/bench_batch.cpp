@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a batch's time goes: reading CSV alone, valuing rows alone, and the whole batch in
 // memory on one thread and on every core. bench/batch.py measures the real program on a file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the help window on files crafted to make a page layout slow, beside the real help
 // file: the window is busy for this long before it answers input again.
 

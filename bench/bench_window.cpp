@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of the window's hot paths: a key press to the updated value box, filling the grid.
 
 #include "analysis/analysismenu.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """THE COMPARISON, not part of Tellurin: the same valuation as a short vectorised NumPy script,
 the most direct alternative a user has for a large watch list.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time and peak memory of tellurin beside a bare Qt Widgets window, plus the latency
 figures of the Google Benchmark programs, all from one release build.
 

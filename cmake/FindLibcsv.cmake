@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # libcsv, the C streaming CSV parser (Debian: libcsv-dev). It ships no pkg-config file.
 # Defines Libcsv::csv.
 find_path(LIBCSV_INCLUDE_DIR csv.h)

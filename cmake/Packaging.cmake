@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Release settings and the Debian package (`cpack -G DEB` in a Release build directory).
 include(GNUInstallDirs)
 

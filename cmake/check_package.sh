@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs a build tree into a .deb as `cpack -G DEB` does, checks where its files land and what it
 # depends on, and runs lintian over it: any error fails, warnings are shown.
 #   check_package.sh CPACK BUILD_DIR CONFIG WORK_DIR CHANGELOG

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named in "$@" that are missing (apt-get; sudo when not root).
 install_missing() {
     local missing=()

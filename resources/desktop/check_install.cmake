@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix, checks that every file a desktop expects is where it
 # looks for it, and validates the launcher entry and the AppStream data with the freedesktop tools.
 #   cmake -DBUILD_DIR=... -DSTAGE=... -DCONFIG=... -DBINDIR=bin -DDATADIR=share \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: the application icon for the desktop's icon theme, a PNG made from the XPM that
 // the program carries, so that the two never differ.
 

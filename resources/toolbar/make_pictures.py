@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the toolbar pictures and the application icon.
 
     python3 resources/toolbar/make_pictures.py

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Analysis menu, between Convert and Help: Market Price... (Ctrl+P) and Sensitivity
 // Table... (Ctrl+T), each opening its window beside the main window, or bringing it forward.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two analysis windows share: a modeless window of the main window's that stands beside
 // it, closes with Esc, opens the help at its own section with F1 (through the main window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work too long for the keystroke path (the price analysis and the table at long terms) runs on
 // the thread pool. Only the latest request counts: while one runs, a newer one waits in its place,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Market Price window: what a price typed here implies for the main window's figures (the
 // margin of safety, the implied yield and growth), kept current with every recalculation, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sensitivity table as a view reads it: values over growth rates (rows) and target yields
 // (columns), the current figures' cell marked, and, with a market price, each value marked above

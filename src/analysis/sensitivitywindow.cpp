@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/sensitivitywindow.h"
 
 #include "analysis/latestwork.h"

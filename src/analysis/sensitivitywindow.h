@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Sensitivity Table window: the theoretic value over growth rates and target yields around
 // the main window's figures, kept current with every recalculation. A cell clicked (or Enter on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the toolkit will find a display to open. Without one its window-system plugin aborts
 // the program (a core dump on many systems) before a line of ours could say why, so this is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values a watch list: a CSV file whose header names the five figures' columns, and optionally
 // a price column, which adds the market-price analysis. Streams: rows are read in chunks, valued

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: `tellurin value ...` and `tellurin batch ...`. Needs no display and opens
 // no window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CSV records (RFC 4180) in and out. Reading is libcsv's, fed block by block, with the line each
 // record starts on; writing quotes a field only where it must.

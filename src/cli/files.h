@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch's input and output: plain file descriptors, and an output file that appears under
 // its name only once it is complete.

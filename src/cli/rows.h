@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One row of figures valued the way the window values its grid: each text read strictly, held
 // as the float the window would store, then evaluated. Shared by `value` and `batch`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conversions dialog: earnings per share from a P/E ratio and the stock price, or dividends
 // per share from a dividend yield and the stock price, written into the parameter grid.

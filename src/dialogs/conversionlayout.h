@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the conversions dialog and its controls stand, in twips: the dialog by its frame on the
 // screen, the controls by their left and top edge inside it; then width and height. One row a

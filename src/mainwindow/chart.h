@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The growth and term chart: dragging on it sets the term (across) and the growth rate (down)
 // and recalculates; two strips beside it carry the axes, drawn once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window's controls stand: left and top edge inside the client area, width and
 // height, all in twips. One row a control, in the order of the window's control table.

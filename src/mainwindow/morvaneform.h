@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calculator's main window: it owns the controls and the shared state; each area's
 // handlers live in their own class and reach the shared state through the form. The window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the window stands on the screen, and where its help file lies. Twips throughout.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decimal figure the number texts are written from and the strict fixed-point reading is
 // rounded in. Part of the number library's own workings, not of its interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's number format, passed explicitly to every text and reading; only the platform layer
 // knows where the user's settings come from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A single-line text box with the four events the program's handlers work with:
 // KeyDown (a changeable key code), KeyPress (a changeable character code; 0 consumes the key),

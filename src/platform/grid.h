@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A table of text cells with a current cell and, apart from it, a highlighted selection.
 // Fixed rows and columns (at most one of each) are drawn as headings and cannot be selected.

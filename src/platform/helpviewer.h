@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own help window: shows the help file (HTML) at its contents. It follows links
 // inside the document only; it opens no other file or address, loads no pictures or style

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture control that acts as a button: it shows one picture at its natural size and reports
 // the raw mouse events (MouseDown, MouseMove, MouseUp) to its handlers, without any click logic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A straight line shown on a drawing surface. It is no window of its own: the surface paints it
 // on top of its drawing, so moving it never disturbs what was drawn, and it takes no mouse input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list with one selectable item. ListIndex is the selected item, or -1. The selection handling
 // (itemSelected) runs whenever an item becomes selected: a click, even on the item already

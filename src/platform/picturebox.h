@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing surface whose drawing persists: lines and texts go into an image that repaints the
 // widget, so covering, minimising and restoring the window keep them. Positions are in twips

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program asks of the desktop beyond its own controls: message boxes, the beep,
 // simulated key strokes, letting pending events run, ending the program, the screen's size and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Positions and sizes are kept in twips, as the layout tables give them: 15 twips to one
 // device-independent pixel (96 per inch). Scaling goes into the device-pixel ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a market price implies for the five figures: the yield and the growth at which the
 // theoretic value equals the price, the margin of safety, and a table of values around the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The valuation engine: the program's one set of figures and the theoretic value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checked start that the engine and the detail table share: the five figures refused where
 // the arithmetic cannot take them, the two rates and the bases their powers are taken of, and the

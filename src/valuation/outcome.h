@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a valuation comes to: a value, or the reason there is none. The code passes and compares
 // the outcome; its text appears only where a result is shown.

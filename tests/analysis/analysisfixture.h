@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started main window with its menus and the Analysis menu attached, as the program has them,
 // and the two windows opened through the menu's commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis menu: its place and items, its keys with the editor focused, the Convert menu and
 // its keys untouched beside it, F1 at each window's help section, and the keyboard reaching every
 // control of both windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file's worked examples for the two windows, read from the help file itself and
 // checked against what the windows show for the same figures.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Market Price window: what a price implies for the grid's figures, in the user's number
 // settings; bad prices; following the main window; the two buttons writing into the grid; long
 // terms worked out off the keystroke path without a stale figure shown as current.

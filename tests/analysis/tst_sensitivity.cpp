@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sensitivity Table window: the table around the grid's figures, its steps, the price's
 // colours and words, copying, a cell written into the grid, live updates and long terms.
 

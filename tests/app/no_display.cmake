@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started where no X server answers, the program says so in one line and exits with status 1,
 # instead of the toolkit aborting it.
 #   cmake -DAPP=<tellurin> -P no_display.cmake

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The command line as a user runs it: exit statuses, standard output and error, output files.
 
     test_cli.py TELLURIN CASES.tsv

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's row logic: figures read and valued as the window does, the reasons a row
 // gives no value, the market-price analysis of a row, CSV fields in and out, and whole batches
 // in memory.

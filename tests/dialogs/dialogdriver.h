@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Works a modal conversions dialog from inside its own event loop. Every dialog that opens while
 // the driver lives is handed once to `inside`, after its activation, and then closed with Close

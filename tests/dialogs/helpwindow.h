@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window as the user meets it: a top-level window of the program's, and the page inside.
 

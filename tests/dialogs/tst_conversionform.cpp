@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions dialog: its look, its keys, and OK's conversion into the parameter grid.
 
 #include "dialogdriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: the help file at its contents, links inside it only, nothing fetched.
 
 #include "helpwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: captions and keys, the Convert menu's enabling rule, the Convert shortcuts, Exit,
 // TechInfo, Online Help and F1.
 

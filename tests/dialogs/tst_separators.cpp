@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Separator keys under the number settings of several countries: the keypad's decimal key types
 // the user's decimal separator; "." and "," type it where they are no separator of the user's.
 

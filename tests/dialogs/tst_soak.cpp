@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A random-event soak of the whole window: key strokes, clicks, drags, toolbar presses, menu
 // commands and the conversions dialog, from a printed, reproducible seed. After every event the
 // window must still keep its promises.

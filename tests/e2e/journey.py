@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The base of every journey: one shared display per test process, a fresh program per journey,
 and what the window showed when a journey fails."""
 

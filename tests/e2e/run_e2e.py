@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the end-to-end journeys against a built program.
 
     /usr/bin/python3 run_e2e.py --app <builddir>/tellurin [--artifacts DIR] [test_module ...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The display and buses the journeys run on, and the program under test.
 
 One Session per test process: Xvfb on a free display, the accessibility bus on the D-Bus

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What assistive technology sees: the detail table's menu, where the focus is, the help window."""
 
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Coming back to the window leaves the editor as the user left it: its text, caret and selection.
 
 After 2, Enter, Enter the editor still holds "2", wholly selected, on row 3: the next digit

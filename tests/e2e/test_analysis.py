@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Analysis menu's windows through the X server: the worked example, a market price, the
 implied yield written back into the grid, the sensitivity table, and German number settings."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The growth and term chart on a real display: how it looks after start-up, and a drag with the
 mouse that sets the term and the growth rate."""
 

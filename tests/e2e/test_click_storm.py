@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A storm of real left, middle and right clicks over the window and whatever it opens.
 
 Seeded and bounded in time; the seed is printed. TELLURIN_STORM_SEED repeats a run,

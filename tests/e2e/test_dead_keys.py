@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A dead-key layout (US international): composed characters go through the same key filter."""
 
 import subprocess

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Typing figures into the parameter grid through the editor."""
 
 from journey import Journey

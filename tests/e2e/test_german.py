@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Typing under German number settings: "," is the decimal separator and "." groups."""
 
 from journey import Journey

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The menus through the X server: Convert and its dialog, the Ctrl shortcuts, TechInfo and help."""
 
 import time

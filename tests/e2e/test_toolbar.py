@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The toolbar through the X server: Clear, Up and Down, Close, the tooltip and Detail."""
 
 from journey import Journey

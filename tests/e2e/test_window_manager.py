@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Outer sizes with and without a window manager: the main window is 8550 x 6900 twips
 (570 x 460 pixels) and the conversions dialog 4545 x 2115 (303 x 141) from frame edge to frame
 edge; without a window manager there is no frame and the client area has that size."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Picking target yields from the list."""
 
 from journey import Journey

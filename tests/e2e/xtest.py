@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Real pointer input through the X server's XTest extension, fast enough for a click storm
 (xdotool starts a process per command)."""
 

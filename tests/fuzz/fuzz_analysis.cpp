@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures and a price through ImpliedYield and ImpliedGrowth: figures mostly where the value
 // moves one way (earnings above 0, dividends of 0 or above, a term above 0, mostly short), now
 // and then any bit pattern; a price that is the value at a grid figure, an amount in cents, any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a watch list (half the time behind a valid header, so rows are reached at
 // once, and then half the time with a price column). Checks: nothing crashes; the record
 // splitter's chunks parse into the records of the whole input; every input row comes out as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures through ComputeDetail after an Evaluate that succeeded, with the term mostly within
 // [-5, 200] and now and then up to the cap.
 // Checks: either no table, or n + 2 rows (n the whole years of the term) with the exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Five arbitrary 32-bit figures through Evaluate, biased towards the figures where the engine
 // changes course: 0 and -0, the term cap and the floats around it, -100, NaN and infinities,
 // and ordinary decimal figures.

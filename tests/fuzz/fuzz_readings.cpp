@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as a cell's text and converted strictly, in four number settings.
 // Checks: nothing crashes; the strict conversion accepts exactly the texts of its grammar and
 // gives the correctly rounded value (compared with the C library's strtod, which runs in the "C"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the fuzz targets: the number settings they try, a check that aborts with a
 // message, and recognisers for the number texts (written apart from the library on purpose).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finite float and double figures through the number texts, in four number settings.
 // Checks: every text is well formed ("Standard", "#,###", "0.00#", general format); the digits
 // are the figure rounded as documented (7 or 15 significant digits first, then to the shown

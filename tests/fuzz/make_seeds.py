@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/.
 
 The binary targets read their figures with libFuzzer's FuzzedDataProvider, which takes integers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The growth and term chart: its controls, the drag that writes term and growth and
 // recalculates, the cross-hairs, and the axis strips drawn at the first activation.
 

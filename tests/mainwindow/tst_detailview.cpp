@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail table in the window: built from the figures, shown with its "Valuation" row
 // selected, hidden again by every recalculation; the editor and grid reset afterwards.
 

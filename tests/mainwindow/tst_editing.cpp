@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing figures through the hidden editor, and clicks on the grids.
 
 #include "support/formfixture.h"

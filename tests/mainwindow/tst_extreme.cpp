@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasted and extreme input: every case ends in its specified text, message or beep, and nothing
 // else changes.
 

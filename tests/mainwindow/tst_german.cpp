@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // German number settings (decimal ",", grouping "."): what the window writes reads back as the
 // number it shows.
 

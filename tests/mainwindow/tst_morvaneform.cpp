@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, activation, recalculation, placement and the target-yield list.
 
 #include "mainwindow/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dark desktop palette: the grids take the system's window colours, and text on the
 // backgrounds the layout fixes (silver, the boxes' white) stays readable.
 

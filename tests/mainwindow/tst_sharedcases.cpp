@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's texts for the figures of tests/support/value_cases.tsv, the table the command
 // line's test reads too: both paths must show the same text for the same figures.
 

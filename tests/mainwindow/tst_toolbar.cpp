@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar: its buttons and their pictures, the tooltip, press and release, the six actions
 // and Clear. Mouse input goes through the window, so Qt's routing and implicit grab apply.
 

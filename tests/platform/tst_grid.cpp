@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid: a current cell apart from the highlighted selection, cell clicks only from the user,
 // numbers stored in the general number format, fixed cells as headings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: persistent drawing, the drawing cursor, printed numbers, one-pixel lines,
 // the line shapes painted over the drawing, and pointer positions in twips. Runs at a scale
 // factor of 2, so a logical pixel is four device pixels and every pixel check covers them all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five figures of a parameter set as the columns of a Qt Test data table.
 

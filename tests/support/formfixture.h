@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started main window for in-process tests: recording services, English number settings
 // unless a test passes others, start-up and the first activation done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help files crafted to make a page layout slow: each is small next to the size limit, and each
 // would keep the window busy for seconds to minutes if laid out as a page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Number settings as a column of a Qt Test table: a case names the settings it runs in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop services as tests see them: every request is recorded, message boxes are answered
 // from a queue (Ok, or Cancel for a Yes/No/Cancel box, when it is empty), and the screen and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Batches in memory, and a check that the record splitter's cuts leave chunks that parse, each
 // on its own, into exactly the records of the whole input, with the same line numbers and row

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The main window as the journeys see it: read through AT-SPI, driven through the X server.
 
 One verb module a panel; the main window's controls are looked up once, strictly, when the page

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Market Price and Sensitivity Table windows that the Analysis menu opens.
 
 Each window is a top-level frame of the program, looked up by its exact title; its controls are

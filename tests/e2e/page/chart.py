@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The growth and term chart: a picture, known to assistive technology by its name only."""
 
 import pyatspi

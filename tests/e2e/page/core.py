@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What every panel of the page builds on: the program on the accessibility bus, its main frame,
 strict look-ups of controls, reading their texts, and real X input.
 

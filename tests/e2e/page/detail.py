@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The year-by-year detail table that the Detail button shows, and its context menu."""
 
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The conversions dialog: a kind label over the figure box, the price box, OK and Close.
 
 Each box is named by the label above it."""

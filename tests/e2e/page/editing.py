@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The parameter grid, the hidden editor that types into it, and the value box under it."""
 
 import pyatspi

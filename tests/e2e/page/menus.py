@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The menu bar and its menus, the message boxes, and the help window that F1 opens."""
 
 import html.parser

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The target-yield list: an empty top item, then the yields 1 to 100."""
 
 import time
