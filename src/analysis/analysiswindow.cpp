@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/analysiswindow.h"
+#include "platform/windows.h"
 
 #include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
@@ -61,12 +62,7 @@ void AnalysisWindow::present(int below) {
         adjustSize();
         placeBeside(below);
     }
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
 }
 
 void AnalysisWindow::showEvent(QShowEvent* e) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/helpviewer.h"
+#include "platform/windows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -201,12 +202,7 @@ void HelpViewer::open(const QString& path, const QString& section) {
             move(area.center() - rect().center());
         }
     }
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
     // Once shown: the anchor's place depends on the page's layout at the window's width.
     if (!section.isEmpty())
         browser_->scrollToAnchor(section);
