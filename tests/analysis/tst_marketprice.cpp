@@ -4,6 +4,7 @@
 // terms worked out off the keystroke path without a stale figure shown as current.
 
 #include "analysisfixture.h"
+#include "support/numbercolumns.h"
 #include "valuation/analysis.h"
 
 #include <QLabel>
@@ -49,27 +50,26 @@ private slots:
 };
 
 void TestMarketPrice::figuresForAPrice_data() {
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QStringList>("figures");
     // The figures as `tellurin value 2 1 10 5 8 --price P` prints them.
-    QTest::newRow("25") << false << "25" << QStringList{"33", "23.52%", "10.00%", "3.85%"};
-    QTest::newRow("40, above the value")
-        << false << "40" << QStringList{"33", "no margin", "6.74%", "14.83%"};
-    QTest::newRow("10, growth below 0")
-        << false << "10" << QStringList{"33", "69.41%", "20.53%", "-15.25%"};
-    QTest::newRow("blanks around")
-        << false << " 25 " << QStringList{"33", "23.52%", "10.00%", "3.85%"};
-    QTest::newRow("German 25") << true << "25" << QStringList{"33", "23,52%", "10,00%", "3,85%"};
-    QTest::newRow("German 25,00") << true << "25,00"
-                                  << QStringList{"33", "23,52%", "10,00%", "3,85%"};
+    // clang-format off
+    //                                            settings     price      value   margin        yield     growth
+    QTest::newRow("25")                    << kEnglish << "25"    << QStringList{"33", "23.52%",    "10.00%", "3.85%"};
+    QTest::newRow("40, above the value")   << kEnglish << "40"    << QStringList{"33", "no margin", "6.74%",  "14.83%"};
+    QTest::newRow("10, growth below 0")    << kEnglish << "10"    << QStringList{"33", "69.41%",    "20.53%", "-15.25%"};
+    QTest::newRow("blanks around")         << kEnglish << " 25 "  << QStringList{"33", "23.52%",    "10.00%", "3.85%"};
+    QTest::newRow("German 25")             << kGerman  << "25"    << QStringList{"33", "23,52%",    "10,00%", "3,85%"};
+    QTest::newRow("German 25,00")          << kGerman  << "25,00" << QStringList{"33", "23,52%",    "10,00%", "3,85%"};
+    // clang-format on
 }
 
 void TestMarketPrice::figuresForAPrice() {
-    QFETCH(bool, german);
+    QFETCH(NumberSettings, settings);
     QFETCH(QString, price);
     QFETCH(QStringList, figures);
-    AnalysisForm s(german ? kGerman : kEnglish);
+    AnalysisForm s(settings);
     s.workedExample();
     s.typePrice(price);
     MarketPriceWindow& w = s.price();
@@ -154,20 +154,27 @@ void TestMarketPrice::followsEveryRecalculation() {
 }
 
 void TestMarketPrice::useAsTargetYieldAndGrowth_data() {
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<bool>("yield");
     QTest::addColumn<int>("row");
-    QTest::newRow("yield") << false << true << 5;
-    QTest::newRow("growth") << false << false << 3;
-    QTest::newRow("German yield") << true << true << 5;
-    QTest::newRow("German growth") << true << false << 3;
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("margin");
+    // clang-format off
+    //                               settings     yield    row  value box at the price, margin
+    QTest::newRow("yield")         << kEnglish << true  << 5 << "25.00" << "0.00%";
+    QTest::newRow("growth")        << kEnglish << false << 3 << "25.00" << "0.00%";
+    QTest::newRow("German yield")  << kGerman  << true  << 5 << "25,00" << "0,00%";
+    QTest::newRow("German growth") << kGerman  << false << 3 << "25,00" << "0,00%";
+    // clang-format on
 }
 
 void TestMarketPrice::useAsTargetYieldAndGrowth() {
-    QFETCH(bool, german);
+    QFETCH(NumberSettings, settings);
     QFETCH(bool, yield);
     QFETCH(int, row);
-    const NumberSettings& ns = german ? kGerman : kEnglish;
+    QFETCH(QString, price);
+    QFETCH(QString, margin);
+    const NumberSettings& ns = settings;
     AnalysisForm s(ns);
     s.workedExample();
     s.typePrice(QStringLiteral("25"));
@@ -186,13 +193,12 @@ void TestMarketPrice::useAsTargetYieldAndGrowth() {
     // The value box shows the price, to the cent.
     ParameterSet after = s.f().params;
     QVERIFY(std::abs(static_cast<double>(after.TheoreticValue) - 25) < 0.005);
-    const QString price = german ? QStringLiteral("25,00") : QStringLiteral("25.00");
     QCOMPARE(s.value(), price);
     // The other figures stay; the window follows: no margin left at the price.
     for (int r : {1, 2, 4})
         QCOMPARE(s.cell(r), (QStringList{"2", "1", "10", "5", "8"}).value(r - 1));
     QCOMPARE(w.Valuefigure->text(), price);
-    QCOMPARE(w.Marginfigure->text(), german ? QStringLiteral("0,00%") : QStringLiteral("0.00%"));
+    QCOMPARE(w.Marginfigure->text(), margin);
 }
 
 void TestMarketPrice::separatorKeysTypeTheUsersDecimal() {

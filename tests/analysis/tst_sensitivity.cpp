@@ -5,6 +5,7 @@
 #include "analysis/stepbox.h"
 #include "analysisfixture.h"
 #include "platform/style.h"
+#include "support/numbercolumns.h"
 #include "valuation/analysis.h"
 
 #include <QClipboard>
@@ -50,21 +51,24 @@ private slots:
 };
 
 void TestSensitivity::centreIsTheValueBox_data() {
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<QStringList>("figures");
     QTest::addColumn<QString>("centre");
-    QTest::newRow("worked example") << false << QStringList{"2", "1", "10", "5", "8"} << "33";
-    QTest::newRow("German worked example") << true << QStringList{"2", "1", "10", "5", "8"} << "33";
-    QTest::newRow("German fractions") << true << QStringList{"1,5", "0,5", "7,5", "10", "9"} << "";
-    QTest::newRow("no term") << false << QStringList{"2", "1", "10", "", "8"}
-                             << QString::fromLatin1(statusText(Outcome::TermMissing));
+    // An empty centre: only that it is the value box's text.
+    // clang-format off
+    //                                       settings               E      D      G      T     Y      centre
+    QTest::newRow("worked example")         << kEnglish << QStringList{"2",   "1",   "10",  "5",  "8"} << "33";
+    QTest::newRow("German worked example")  << kGerman  << QStringList{"2",   "1",   "10",  "5",  "8"} << "33";
+    QTest::newRow("German fractions")       << kGerman  << QStringList{"1,5", "0,5", "7,5", "10", "9"} << "";
+    QTest::newRow("no term")                << kEnglish << QStringList{"2",   "1",   "10",  "",   "8"} << QString::fromLatin1(statusText(Outcome::TermMissing));
+    // clang-format on
 }
 
 void TestSensitivity::centreIsTheValueBox() {
-    QFETCH(bool, german);
+    QFETCH(NumberSettings, settings);
     QFETCH(QStringList, figures);
     QFETCH(QString, centre);
-    AnalysisForm s(german ? kGerman : kEnglish);
+    AnalysisForm s(settings);
     s.setFigures(figures);
     s.f().Recalculate();
     SensitivityWindow& t = s.table();
@@ -83,39 +87,34 @@ void TestSensitivity::centreIsTheValueBox() {
 }
 
 void TestSensitivity::stepsSetTheHeadings_data() {
-    QTest::addColumn<bool>("german");
+    QTest::addColumn<NumberSettings>("settings");
     QTest::addColumn<double>("growthStep");
     QTest::addColumn<double>("yieldStep");
     QTest::addColumn<QStringList>("growths");
     QTest::addColumn<QStringList>("yields");
     QTest::addColumn<QString>("yieldStepText");
-    QTest::newRow("defaults") << false << 2.0 << 1.0
-                              << QStringList{"2%",  "4%",  "6%",  "8%", "10%",
-                                             "12%", "14%", "16%", "18%"}
-                              << QStringList{"4%", "5%",  "6%",  "7%", "8%",
-                                             "9%", "10%", "11%", "12%"}
-                              << "1.00";
-    QTest::newRow("halves and quarters")
-        << false << 0.5 << 0.25
-        << QStringList{"8%", "8.5%", "9%", "9.5%", "10%", "10.5%", "11%", "11.5%", "12%"}
-        << QStringList{"7%", "7.25%", "7.5%", "7.75%", "8%", "8.25%", "8.5%", "8.75%", "9%"}
-        << "0.25";
-    QTest::newRow("German") << true << 0.5 << 0.25
-                            << QStringList{"8%",    "8,5%", "9%",    "9,5%", "10%",
-                                           "10,5%", "11%",  "11,5%", "12%"}
-                            << QStringList{"7%",    "7,25%", "7,5%",  "7,75%", "8%",
-                                           "8,25%", "8,5%",  "8,75%", "9%"}
-                            << "0,25";
+    // clang-format off
+    //                                       settings  growth, yield step; the growth headings, the yield headings; the yield step box
+    QTest::newRow("defaults")            << kEnglish << 2.0 << 1.0
+                                         << QStringList{"2%", "4%",   "6%", "8%",   "10%", "12%",   "14%", "16%",   "18%"}
+                                         << QStringList{"4%", "5%",   "6%", "7%",   "8%",  "9%",    "10%", "11%",   "12%"} << "1.00";
+    QTest::newRow("halves and quarters") << kEnglish << 0.5 << 0.25
+                                         << QStringList{"8%", "8.5%", "9%", "9.5%", "10%", "10.5%", "11%", "11.5%", "12%"}
+                                         << QStringList{"7%", "7.25%", "7.5%", "7.75%", "8%", "8.25%", "8.5%", "8.75%", "9%"} << "0.25";
+    QTest::newRow("German")              << kGerman  << 0.5 << 0.25
+                                         << QStringList{"8%", "8,5%", "9%", "9,5%", "10%", "10,5%", "11%", "11,5%", "12%"}
+                                         << QStringList{"7%", "7,25%", "7,5%", "7,75%", "8%", "8,25%", "8,5%", "8,75%", "9%"} << "0,25";
+    // clang-format on
 }
 
 void TestSensitivity::stepsSetTheHeadings() {
-    QFETCH(bool, german);
+    QFETCH(NumberSettings, settings);
     QFETCH(double, growthStep);
     QFETCH(double, yieldStep);
     QFETCH(QStringList, growths);
     QFETCH(QStringList, yields);
     QFETCH(QString, yieldStepText);
-    AnalysisForm s(german ? kGerman : kEnglish);
+    AnalysisForm s(settings);
     s.workedExample();
     SensitivityWindow& t = s.table();
     QCOMPARE(t.GrowthStep->value(), 2.0);

@@ -9,38 +9,43 @@ import time
 
 from journey import Journey
 
+
+def ready_on_row_3(page):
+    page.press("2", "Return", "Return")
+    page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
+    time.sleep(0.2)
+
+
+def type_five_into_row_3(test):
+    """Back in the window: 5 replaces the selected "2" on row 3."""
+    page = test.page
+    page.wait_until_ready()
+    page.press("5")
+    page.wait_for(lambda: page.editing.cell(3) != "", 5, "row 3 gets the digit")
+    test.assertEqual(page.editing.cells(), ["2", "", "5", "", "4"])
+
+
 class ActivationJourney(Journey):
-    def _ready_on_row_3(self):
-        page = self.page
-        page.press("2", "Return", "Return")
-        page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
-        time.sleep(0.2)
-
-    def _type_five_into_row_3(self):
-        page = self.page
-        page.wait_until_ready()
-        page.press("5")
-        page.wait_for(lambda: page.editing.cell(3) != "", 5, "row 3 gets the digit")
-        self.assertEqual(page.editing.cells(), ["2", "", "5", "", "4"])
-
     def test_after_the_menu_bar_and_a_message_box(self):
-        page = self._ready_on_row_3() or self.page
+        page = self.page
+        ready_on_row_3(page)
         page.menus.open("&Help")
         page.menus.choose("&TechInfo")
         page.wait_for(lambda: page.menus.message_box() is not None, 5, "the TechInfo box opens")
         page.press("Return")
         page.wait_for(lambda: page.menus.message_box() is None, 5, "the TechInfo box closes")
-        self._type_five_into_row_3()
+        type_five_into_row_3(self)
 
     def test_after_another_window_had_the_focus(self):
-        page = self._ready_on_row_3() or self.page
+        page = self.page
+        ready_on_row_3(page)
         main = page.x_window()
         page.press("F1")
         self.app.x_window("Tellurin Help")
         page.wait_for(lambda: not page.window_active(), 5, "the help window takes the focus")
         # The user comes back to the main window (no window manager: the focus is set directly).
         self.session.xdotool("windowfocus", "--sync", main)
-        self._type_five_into_row_3()
+        type_five_into_row_3(self)
         # And once more, after a row move.
         page.press("Down")
         time.sleep(0.2)

@@ -11,6 +11,7 @@ import unittest
 
 import journey
 from journey import Journey
+from test_activation import ready_on_row_3, type_five_into_row_3
 from session import wait_for
 
 MAIN = (570, 460)
@@ -91,18 +92,14 @@ class UnderOpenbox(_Sizes):
         page = self.page
         wait_for(lambda: frame_extents(self.session.display, page.x_window()), 5,
                  message="the window manager reports its frame")
-        page.press("2", "Return", "Return")
-        page.wait_for(lambda: page.editing.cell(1) == "2", 5, "row 1 reads 2")
+        ready_on_row_3(page)
         main = page.x_window()
         page.press("F1")
         self.app.x_window("Tellurin Help")
         page.wait_for(lambda: not page.window_active(), 5, "the help window takes the focus")
         # Through the window manager, as a click on the window or a task bar would.
         self.session.xdotool("windowactivate", "--sync", main)
-        page.wait_until_ready()
-        page.press("5")
-        page.wait_for(lambda: page.editing.cell(3) != "", 5, "row 3 gets the digit")
-        self.assertEqual(page.editing.cells(), ["2", "", "5", "", "4"])
+        type_five_into_row_3(self)
         # A row move selects the editor's text again; a message box comes and goes.
         page.press("Up")
         page.menus.open("&Help")

@@ -20,15 +20,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr double kCent = 0.01;
 
-ParameterSet figures(float e, float d, float g, float t, float y) {
-    ParameterSet p;
-    p.Earnings = e;
-    p.Dividends = d;
-    p.Growth = g;
-    p.Term = t;
-    p.Yield = y;
-    return p;
-}
+using testing::figures;
 
 ParameterSet fetchFigures() {
     QFETCH(float, E);

@@ -12,15 +12,7 @@ using namespace tellurin;
 
 namespace {
 
-ParameterSet figures(float e, float d, float g, float t, float y) {
-    ParameterSet p;
-    p.Earnings = e;
-    p.Dividends = d;
-    p.Growth = g;
-    p.Term = t;
-    p.Yield = y;
-    return p;
-}
+using testing::figures;
 
 QList<QStringList> texts(const DetailTable& table) {
     QList<QStringList> out;
