@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/analysiswindow.h"
-#include "platform/windows.h"
 
-#include "dialogs/menus.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
+#include "platform/windows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <algorithm>
 
 namespace tellurin {
@@ -28,24 +26,28 @@ QAccessibleInterface* accessibleAnalysisWindow(const QString& className, QObject
 }
 } // namespace
 
-AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QString& section)
-    : QWidget(&form, Qt::Window), f_(form) {
+AnalysisWindow::AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString& title,
+                               const QString& section)
+    : QWidget(owner, Qt::Window), sheet_(sheet), owner_(owner) {
     static const bool factoryInstalled =
         (QAccessible::installFactory(&accessibleAnalysisWindow), true);
     Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setAccessibleName(title);
-    setProperty(Menus::kHelpSection, section);
+    setProperty(kHelpSection, section);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     close->setContext(Qt::WindowShortcut);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void AnalysisWindow::placeBeside(int below) {
-    const QRect main = f_.frameGeometry();
+    if (!owner_)
+        return;
+    const QRect main = owner_->frameGeometry();
     QPoint at(main.right() + 1 + kGap, main.top() + below);
-    if (const QScreen* screen = f_.screen() ? f_.screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen =
+            owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         const QSize outer = frameGeometry().size();
         at.setX(
@@ -67,18 +69,14 @@ void AnalysisWindow::present(int below) {
 
 void AnalysisWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // Without a window manager nothing activates a new window: do it once it is exposed.
-    QTimer::singleShot(0, this, [this] {
-        if (!isActiveWindow())
-            activateWindow();
-    });
+    activateWhenExposed(*this);
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     // Without a window manager the activation does not go back to the main window by itself.
-    if (f_.isVisible() && isActiveWindow())
-        f_.activateWindow();
+    if (owner_ && owner_->isVisible() && isActiveWindow())
+        owner_->activateWindow();
 }
 
 } // namespace tellurin

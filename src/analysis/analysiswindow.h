@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the two analysis windows share: a modeless window of the main window's that stands beside
-// it, closes with Esc, opens the help at its own section with F1 (through the main window's
-// help command) and forgets everything when closed.
+// What the two analysis windows share: a modeless window that works on the figure sheet, stands
+// beside the window that owns it (the main window), closes with Esc, opens the help at its own
+// section with F1 (through the main window's help command) and forgets everything when closed.
 
 #include <QWidget>
 
 namespace tellurin {
 
-class Morvaneform;
+class FigureSheet;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:
-    // section names the help file's anchor that F1 opens here.
-    AnalysisWindow(Morvaneform& form, const QString& title, const QString& section);
+    // section names the help file's anchor that F1 opens here. Without an owner the window
+    // stands where it is shown.
+    AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString& title,
+                   const QString& section);
 
-    // Beside the main window's right edge, lowered by `below` pixels, kept on the screen.
+    // Beside the owner's right edge, lowered by `below` pixels, kept on the screen.
     void placeBeside(int below);
     // Shows the window (placed the first time) and brings it to the front.
     void present(int below);
@@ -25,9 +27,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-    Morvaneform& f_;
+    FigureSheet& sheet_;
 
 private:
+    QWidget* owner_;
     bool placed_ = false;
 };
 

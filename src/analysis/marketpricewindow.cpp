@@ -2,7 +2,7 @@
 #include "analysis/marketpricewindow.h"
 
 #include "analysis/latestwork.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "numbers/readings.h"
 #include "platform/locale.h"
 #include "platform/style.h"
@@ -43,8 +43,8 @@ const Row kRows[] = {
 };
 } // namespace
 
-MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
-    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
+MarketPriceWindow::MarketPriceWindow(FigureSheet& sheet, QWidget* owner)
+    : AnalysisWindow(sheet, owner, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
       work_(new LatestWork(this)) {
     setObjectName(QStringLiteral("MarketPriceWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -107,7 +107,7 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
         if (before != price_)
             emit priceChanged();
     });
-    connect(&f_, &Morvaneform::recalculated, this, &MarketPriceWindow::refresh);
+    connect(&sheet_, &FigureSheet::recalculated, this, &MarketPriceWindow::refresh);
     refresh();
 }
 
@@ -120,14 +120,14 @@ void MarketPriceWindow::refresh() {
     yieldText_.clear();
     growthText_.clear();
     const std::string typed = Pricebox->text().toStdString();
-    price_ = strictNumber(typed, f_.numbers);
-    if (!f_.figuresRead()) {
+    price_ = strictNumber(typed, sheet_.numbers());
+    if (!sheet_.figuresRead()) {
         Statusline->setText(QString());
         showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());
         return;
     }
-    ParameterSet p = f_.params;
-    const NumberSettings ns = f_.numbers;
+    ParameterSet p = sheet_.params();
+    const NumberSettings ns = sheet_.numbers();
     if (!price_) {
         Evaluation value = Evaluate(p, ns);
         const bool empty = QStringView(Pricebox->text()).trimmed().isEmpty();
@@ -177,24 +177,24 @@ void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
 
 void MarketPriceWindow::UseYield_Click() {
     if (yieldText_.isEmpty()) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Yield, yieldText_}});
+    sheet_.enterFigures({{figure::Yield, yieldText_}});
 }
 
 void MarketPriceWindow::UseGrowth_Click() {
     if (growthText_.isEmpty()) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Growth, growthText_}});
+    sheet_.enterFigures({{figure::Growth, growthText_}});
 }
 
 bool MarketPriceWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Pricebox && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (const QString separator = separatorTyped(*k, f_.numbers); !separator.isEmpty()) {
+        if (const QString separator = separatorTyped(*k, sheet_.numbers()); !separator.isEmpty()) {
             Pricebox->insert(separator);
             return true;
         }

@@ -4,7 +4,7 @@
 #include "analysis/latestwork.h"
 #include "analysis/sensitivitymodel.h"
 #include "analysis/stepbox.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -30,8 +30,8 @@ QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
 }
 } // namespace
 
-SensitivityWindow::SensitivityWindow(Morvaneform& form)
-    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
+SensitivityWindow::SensitivityWindow(FigureSheet& sheet, QWidget* owner)
+    : AnalysisWindow(sheet, owner, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
       work_(new LatestWork(this)) {
     setObjectName(QStringLiteral("SensitivityWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -45,9 +45,9 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     layout->addWidget(intro);
 
     auto* steps = new QHBoxLayout;
-    GrowthStep = new StepBox(f_.numbers, kGrowthStep, this);
+    GrowthStep = new StepBox(sheet_.numbers(), kGrowthStep, this);
     GrowthStep->setAccessibleName(QStringLiteral("Growth step"));
-    YieldStep = new StepBox(f_.numbers, kYieldStep, this);
+    YieldStep = new StepBox(sheet_.numbers(), kYieldStep, this);
     YieldStep->setAccessibleName(QStringLiteral("Yield step"));
     steps->addWidget(stepLabel(QStringLiteral("&Growth step (points):"), GrowthStep, this));
     steps->addWidget(GrowthStep);
@@ -89,7 +89,7 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     connect(Table, &QWidget::customContextMenuRequested, this, &SensitivityWindow::contextMenu);
     for (StepBox* box : {GrowthStep, YieldStep})
         connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
-    connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
+    connect(&sheet_, &FigureSheet::recalculated, this, &SensitivityWindow::refresh);
     updateLegend();
     refresh();
 }
@@ -114,13 +114,13 @@ void SensitivityWindow::updateLegend() {
 
 void SensitivityWindow::refresh() {
     work_->cancel();
-    if (!f_.figuresRead()) {
+    if (!sheet_.figuresRead()) {
         model->clear();
         Statusline->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
         return;
     }
-    const ParameterSet p = f_.params;
-    const NumberSettings ns = f_.numbers;
+    const ParameterSet p = sheet_.params();
+    const NumberSettings ns = sheet_.numbers();
     SensitivityOptions options;
     options.GrowthStep = GrowthStep->value();
     options.YieldStep = YieldStep->value();
@@ -159,11 +159,11 @@ void SensitivityWindow::Cell_Click(int row, int column) {
     const SensitivityAxis& growth = t.Growths[static_cast<std::size_t>(row)];
     const SensitivityAxis& yield = t.Yields[static_cast<std::size_t>(column)];
     if (growth.Failed || yield.Failed) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
-                     {figure::Yield, QString::fromStdString(yield.Text)}});
+    sheet_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
+                         {figure::Yield, QString::fromStdString(yield.Text)}});
     // The chosen figures are the centre now: the keyboard goes on from there.
     if (model->rowCount() > 0)
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
@@ -200,7 +200,7 @@ bool SensitivityWindow::eventFilter(QObject* watched, QEvent* e) {
             if (i.isValid())
                 Cell_Click(i.row(), i.column());
             else
-                f_.services.beep();
+                sheet_.services().beep();
             return true;
         }
     }

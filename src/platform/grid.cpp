@@ -205,6 +205,16 @@ QString Grid::cellText(int row, int col) const {
     return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
 }
 
+void Grid::setCellText(int row, int col, const QString& text) {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_)
+        return;
+    QString& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (cell == text)
+        return;
+    cell = text;
+    cellChanged(row, col);
+}
+
 bool Grid::isSelected(int row, int col) const {
     return row >= std::min(sel_.startRow, sel_.endRow) &&
            row <= std::max(sel_.startRow, sel_.endRow) &&

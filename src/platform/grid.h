@@ -39,6 +39,8 @@ public:
     void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
 
     QString cellText(int row, int col) const;
+    // Writes one cell without moving the current cell; nothing outside the table.
+    void setCellText(int row, int col, const QString& text);
 
     // The bounds read back as set, the three the program only writes too: a grid's state is
     // checked through them, not through the view's own selection, which mirrors it.

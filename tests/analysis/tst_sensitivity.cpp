@@ -17,6 +17,7 @@
 
 using namespace tellurin;
 using tellurin::testing::AnalysisForm;
+using tellurin::testing::AnalysisSheet;
 
 namespace {
 constexpr int kCentre = SensitivityWindow::kSteps;
@@ -114,7 +115,7 @@ void TestSensitivity::stepsSetTheHeadings() {
     QFETCH(QStringList, growths);
     QFETCH(QStringList, yields);
     QFETCH(QString, yieldStepText);
-    AnalysisForm s(settings);
+    AnalysisSheet s(settings);
     s.workedExample();
     SensitivityWindow& t = s.table();
     QCOMPARE(t.GrowthStep->value(), 2.0);
@@ -190,7 +191,7 @@ void TestSensitivity::coloursReadableInLightAndDark() {
 }
 
 void TestSensitivity::copiesAsTabSeparatedText() {
-    AnalysisForm s(kGerman);
+    AnalysisSheet s(kGerman);
     s.workedExample();
     SensitivityWindow& t = s.table();
     t.YieldStep->setValue(0.5);
@@ -254,11 +255,11 @@ void TestSensitivity::missingFiguresEmptyTheTable() {
     s.workedExample();
     SensitivityWindow& t = s.table();
     s.grid().setRow(1);
-    s.grid().setText(QStringLiteral("1e999"));
+    s.writeCell(QStringLiteral("1e999"));
     s.f().Recalculate();
     QCOMPARE(t.model->rowCount(), 0);
     QCOMPARE(t.Statusline->text(), QString::fromLatin1(statusText(Outcome::Incorrect)));
-    s.grid().setText(QStringLiteral("2"));
+    s.writeCell(QStringLiteral("2"));
     s.f().Recalculate();
     QCOMPARE(s.centreCell(), QStringLiteral("33"));
     QVERIFY(t.Statusline->text().isEmpty());
@@ -273,7 +274,7 @@ void TestSensitivity::longTermsNeverShowAStaleTable() {
     QCOMPARE(t.model->rowCount(), 0);
     for (const char* yield : {"3", "4", "2.5"}) {
         s.grid().setRow(5);
-        s.grid().setText(QString::fromLatin1(yield));
+        s.writeCell(QString::fromLatin1(yield));
         s.f().Recalculate();
         QCOMPARE(t.model->rowCount(), 0);
     }

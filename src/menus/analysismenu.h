@@ -15,6 +15,7 @@ namespace tellurin {
 
 class Menus;
 class Morvaneform;
+class FigureSheet;
 class MarketPriceWindow;
 class SensitivityWindow;
 
@@ -37,7 +38,8 @@ public:
 private:
     void priceChanged();
 
-    Morvaneform& f_;
+    Morvaneform& form_;
+    FigureSheet& sheet_;
     QPointer<MarketPriceWindow> price_;
     QPointer<SensitivityWindow> table_;
 };

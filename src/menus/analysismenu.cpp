@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/analysismenu.h"
+#include "menus/analysismenu.h"
 
 #include "analysis/marketpricewindow.h"
 #include "analysis/sensitivitywindow.h"
-#include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
+#include "menus/menus.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -19,9 +19,10 @@ namespace {
 constexpr int kGap = 8;
 } // namespace
 
-AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus) : QObject(&form), f_(form) {
-    analysismenu = new QMenu(QStringLiteral("&Analysis"), f_.menuBar());
-    f_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
+AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus)
+    : QObject(&form), form_(form), sheet_(form.sheet()) {
+    analysismenu = new QMenu(QStringLiteral("&Analysis"), form_.menuBar());
+    form_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
     marketPriceItem = analysismenu->addAction(QStringLiteral("Market Price..."));
     sensitivityItem = analysismenu->addAction(QStringLiteral("Sensitivity Table..."));
     marketPriceItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -45,7 +46,7 @@ SensitivityWindow* AnalysisMenu::sensitivity() const {
 
 void AnalysisMenu::marketPriceItem_Click() {
     if (!price_) {
-        price_ = new MarketPriceWindow(f_);
+        price_ = new MarketPriceWindow(sheet_, &form_);
         connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
         // A closed window takes its price with it.
         connect(price_, &QObject::destroyed, this, [this] {
@@ -60,7 +61,7 @@ void AnalysisMenu::marketPriceItem_Click() {
 
 void AnalysisMenu::sensitivityItem_Click() {
     if (!table_)
-        table_ = new SensitivityWindow(f_);
+        table_ = new SensitivityWindow(sheet_, &form_);
     // Below the Market Price window where that is open.
     table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
     table_->Table->setFocus();
