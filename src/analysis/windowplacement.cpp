@@ -2,6 +2,7 @@
 #include "analysis/windowplacement.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace tellurin {
@@ -10,6 +11,13 @@ namespace {
 long long area(const QRect& a, const QRect& b) {
     const QRect both = a.intersected(b);
     return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+}
+
+// How far apart two rectangles stand, across and down.
+int distance(const QRect& a, const QRect& b) {
+    const int across = std::max({0, a.left() - b.right() - 1, b.left() - a.right() - 1});
+    const int down = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
+    return across + down;
 }
 
 // The corner moved as little as it takes to bring the frame onto the screen; a frame larger than
@@ -56,6 +64,7 @@ QPoint placeWindow(QSize frame, const Surroundings& around) {
         tries.emplace_back(x, below);
     for (int y : ys)
         tries.emplace_back(left, y);
+    const std::size_t preferred = tries.size();
     // Where none of those is free: along the edges of the screen and of what is already there.
     const QRect& s = around.screen;
     const QRect& k = around.keepClear;
@@ -71,13 +80,17 @@ QPoint placeWindow(QSize frame, const Surroundings& around) {
         for (int x : edgeXs)
             tries.emplace_back(x, y);
 
+    // The least cover; then the order of preference; then the nearest to the main window.
+    using Cost = std::tuple<long long, long long, std::size_t, int>;
     QPoint best;
-    std::tuple<long long, long long, std::size_t> bestCost{-1, -1, 0};
+    std::optional<Cost> bestCost;
     for (std::size_t i = 0; i < tries.size(); ++i) {
         const QPoint at = onScreen(tries[i], frame, s);
         const Cover c = coverAt(at, frame, around);
-        const std::tuple<long long, long long, std::size_t> cost{c.keepClear, c.windows, i};
-        if (std::get<0>(bestCost) < 0 || cost < bestCost) {
+        // A place beside the main window that the screen moved counts as any other.
+        const std::size_t rank = i < preferred && at == tries[i] ? i : preferred;
+        const Cost cost{c.keepClear, c.windows, rank, distance(QRect(at, frame), m)};
+        if (!bestCost || cost < *bestCost) {
             bestCost = cost;
             best = at;
         }

@@ -17,9 +17,9 @@ Q_DECLARE_METATYPE(std::vector<QRect>)
 
 namespace {
 constexpr int kGap = 8;
-// What the windows measure on this machine's fonts, frame included (openbox adds 10 x 29).
-const QSize kMarketPrice(380, 340);
-const QSize kTable(660, 430);
+// What the windows measure under openbox on this machine's fonts, frame included.
+const QSize kMarketPrice(362, 333);
+const QSize kTable(563, 346);
 
 // The main window where it places itself on a screen of that size, with the grid and value box
 // below a menu bar of 20 pixels.
