@@ -58,6 +58,7 @@ QPoint placeWindow(QSize frame, const Surroundings& around) {
 
     // In the order of preference: right of the main window, below it, left of it.
     std::vector<QPoint> tries;
+    tries.reserve(2 * ys.size() + xs.size());
     for (int y : ys)
         tries.emplace_back(right, y);
     for (int x : xs)
@@ -76,6 +77,7 @@ QPoint placeWindow(QSize frame, const Surroundings& around) {
         edgeXs.insert(edgeXs.end(), {o.left(), o.right() + 1 + g, o.left() - g - w});
         edgeYs.insert(edgeYs.end(), {o.top(), o.bottom() + 1 + g, o.top() - g - h});
     }
+    tries.reserve(tries.size() + edgeYs.size() * edgeXs.size());
     for (int y : edgeYs)
         for (int x : edgeXs)
             tries.emplace_back(x, y);
