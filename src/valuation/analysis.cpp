@@ -455,9 +455,7 @@ Shape shapeOf(const ParameterSet& p, bool yield) {
 // steps over the growth itself, or over the yield's logarithm (a yield's turn may lie at any
 // scale), to a double's precision; floats that hold the same figure tie at the end.
 float turningFigure(const ParameterSet& p, bool yield, float low, float high, bool peak) {
-    const auto figureAt = [yield](double t) {
-        return static_cast<float>(yield ? std::exp(t) : t);
-    };
+    const auto figureAt = [yield](double t) { return static_cast<float>(yield ? std::exp(t) : t); };
     const auto valueAt = [&](double t) {
         ParameterSet q = p;
         (yield ? q.Yield : q.Growth) = std::clamp(figureAt(t), low, high);

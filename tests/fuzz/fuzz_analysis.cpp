@@ -142,11 +142,10 @@ void checkFound(const ParameterSet& p, bool yield, double price, const NumberSet
     // More decimals only for a figure below 0.01 that is not 0.
     for (int decimals = 3; decimals <= 50 && !percentage; ++decimals) {
         const std::optional<FixedDigits> d = parseFixed(number, ns, true, decimals);
-        percentage = d && d->digits[0] == '0' &&
-                     d->digits.find_first_not_of('0') != std::string::npos;
+        percentage =
+            d && d->digits[0] == '0' && d->digits.find_first_not_of('0') != std::string::npos;
     }
-    FUZZ_CHECK(text.size() > 1 && text.back() == '%' && percentage,
-               what + ": no percentage text");
+    FUZZ_CHECK(text.size() > 1 && text.back() == '%' && percentage, what + ": no percentage text");
 }
 
 } // namespace

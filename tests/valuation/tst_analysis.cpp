@@ -387,7 +387,8 @@ void TestAnalysis::answersCountedOverTheRange() {
             constexpr int kSamples = 4000;
             for (int k = 0; k <= kSamples; ++k) {
                 const double t = double(k) / kSamples;
-                const double span = std::exp(std::log(1e-4) + t * (std::log(1100.0) - std::log(1e-4)));
+                const double span =
+                    std::exp(std::log(1e-4) + t * (std::log(1100.0) - std::log(1e-4)));
                 ParameterSet q = p;
                 (yield ? q.Yield : q.Growth) = float(yield ? span - 1e-4 + 1e-6 : span - 100.0);
                 if (ComputeValue(q) != Outcome::Value)
@@ -397,9 +398,15 @@ void TestAnalysis::answersCountedOverTheRange() {
                 below = under;
             }
             const QString what = QString("%1 %2 %3 %4 %5 at %6, %7: %8, %9 crossings")
-                                     .arg(p.Earnings).arg(p.Dividends).arg(p.Growth).arg(p.Term)
-                                     .arg(p.Yield).arg(price).arg(yield ? "yield" : "growth")
-                                     .arg(found.Text.c_str()).arg(crossings);
+                                     .arg(p.Earnings)
+                                     .arg(p.Dividends)
+                                     .arg(p.Growth)
+                                     .arg(p.Term)
+                                     .arg(p.Yield)
+                                     .arg(price)
+                                     .arg(yield ? "yield" : "growth")
+                                     .arg(found.Text.c_str())
+                                     .arg(crossings);
             if (!found.Failed) {
                 QVERIFY2(crossings == 1, qPrintable(what));
                 ++counted[0];
