@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/analysiswindow.h"
 
+#include "analysis/windowplacement.h"
 #include "mainwindow/figuresheet.h"
+#include "mainwindow/layout.h"
+#include "platform/twips.h"
 #include "platform/windows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
+#include <tuple>
 
 namespace tellurin {
 
@@ -28,7 +34,7 @@ QAccessibleInterface* accessibleAnalysisWindow(const QString& className, QObject
 
 AnalysisWindow::AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString& title,
                                const QString& section)
-    : QWidget(owner, Qt::Window), sheet_(sheet), owner_(owner) {
+    : QWidget(owner, Qt::Window), sheet_(sheet) {
     static const bool factoryInstalled =
         (QAccessible::installFactory(&accessibleAnalysisWindow), true);
     Q_UNUSED(factoryInstalled);
@@ -41,28 +47,66 @@ AnalysisWindow::AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
-void AnalysisWindow::placeBeside(int below) {
-    if (!owner_)
-        return;
-    const QRect main = owner_->frameGeometry();
-    QPoint at(main.right() + 1 + kGap, main.top() + below);
-    if (const QScreen* screen =
-            owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        at.setX(
-            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width())));
-        at.setY(
-            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height())));
-    }
-    move(at);
+QSize AnalysisWindow::frameMargins() const {
+    // Before the window manager has framed a new window its frame is not known; the main
+    // window's, framed by the same manager, is the best guess.
+    const QSize own = frameGeometry().size() - geometry().size();
+    if (!own.isEmpty() || !parentWidget())
+        return own;
+    return parentWidget()->frameGeometry().size() - parentWidget()->geometry().size();
 }
 
-void AnalysisWindow::present(int below) {
+Surroundings AnalysisWindow::surroundings() const {
+    Surroundings s;
+    const QWidget* main = parentWidget();
+    const QScreen* screen =
+        main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    s.screen = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    s.gap = kGap;
+    if (!main)
+        return s;
+    s.main = main->frameGeometry();
+    if (const auto* form = qobject_cast<const QMainWindow*>(main); form && form->centralWidget()) {
+        const QRect figures = twips::rect(layout::Thegrid).united(twips::rect(layout::Valuebox));
+        s.keepClear = QRect(form->centralWidget()->mapToGlobal(figures.topLeft()), figures.size());
+    }
+    for (const AnalysisWindow* w :
+         main->findChildren<const AnalysisWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (w != this && w->isVisible())
+            s.others.push_back(w->frameGeometry());
+    }
+    return s;
+}
+
+QSize AnalysisWindow::contentSize() const {
+    QSize want = sizeHint().expandedTo(minimumSizeHint());
+    const QSize room = surroundings().screen.size() - frameMargins();
+    want = want.boundedTo(room);
+    if (layout() && layout()->hasHeightForWidth())
+        want.setHeight(std::max(want.height(), layout()->totalHeightForWidth(want.width())));
+    return want.boundedTo(room).expandedTo(minimumSize());
+}
+
+void AnalysisWindow::fitToContent() {
+    const QSize want = contentSize().expandedTo(size());
+    if (want == size())
+        return;
+    resize(want);
+    const Surroundings around = surroundings();
+    const QSize frame = size() + frameMargins();
+    const QPoint best = placeWindow(frame, around);
+    const Cover here = coverAt(pos(), frame, around);
+    const Cover there = coverAt(best, frame, around);
+    if (!around.screen.contains(QRect(pos(), frame)) ||
+        std::tie(there.keepClear, there.windows) < std::tie(here.keepClear, here.windows))
+        move(best);
+}
+
+void AnalysisWindow::present() {
     if (!placed_) {
         placed_ = true;
-        adjustSize();
-        placeBeside(below);
+        resize(contentSize());
+        move(placeWindow(size() + frameMargins(), surroundings()));
     }
     bringToFront(*this);
 }
@@ -75,8 +119,9 @@ void AnalysisWindow::showEvent(QShowEvent* e) {
 void AnalysisWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     // Without a window manager the activation does not go back to the main window by itself.
-    if (owner_ && owner_->isVisible() && isActiveWindow())
-        owner_->activateWindow();
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible() && isActiveWindow())
+        owner->activateWindow();
 }
 
 } // namespace tellurin

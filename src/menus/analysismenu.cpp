@@ -15,10 +15,6 @@
 
 namespace tellurin {
 
-namespace {
-constexpr int kGap = 8;
-} // namespace
-
 AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus)
     : QObject(&form), form_(form), sheet_(form.sheet()) {
     analysismenu = new QMenu(QStringLiteral("&Analysis"), form_.menuBar());
@@ -54,7 +50,7 @@ void AnalysisMenu::marketPriceItem_Click() {
                 table_->setPrice(std::nullopt);
         });
     }
-    price_->present(0);
+    price_->present();
     price_->Pricebox->setFocus();
     priceChanged();
 }
@@ -62,8 +58,7 @@ void AnalysisMenu::marketPriceItem_Click() {
 void AnalysisMenu::sensitivityItem_Click() {
     if (!table_)
         table_ = new SensitivityWindow(sheet_, &form_);
-    // Below the Market Price window where that is open.
-    table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
+    table_->present();
     table_->Table->setFocus();
     priceChanged();
 }

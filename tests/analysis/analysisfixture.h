@@ -36,13 +36,13 @@ struct AnalysisSheet {
     MarketPriceWindow& price() {
         if (!price_)
             price_ = new MarketPriceWindow(sheet, nullptr);
-        price_->present(0);
+        price_->present();
         return *price_;
     }
     SensitivityWindow& table() {
         if (!table_)
             table_ = new SensitivityWindow(sheet, nullptr);
-        table_->present(0);
+        table_->present();
         return *table_;
     }
     void typePrice(const QString& text) {
