@@ -48,7 +48,8 @@ void AnalysisMenu::marketPriceItem_Click() {
         price_ = new MarketPriceWindow(f_);
         connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
         // A closed window takes its price with it.
-        connect(price_, &QObject::destroyed, this, [this] {
+        connect(price_, &AnalysisWindow::closed, this, [this] {
+            price_ = nullptr;
             if (table_)
                 table_->setPrice(std::nullopt);
         });
@@ -59,8 +60,10 @@ void AnalysisMenu::marketPriceItem_Click() {
 }
 
 void AnalysisMenu::sensitivityItem_Click() {
-    if (!table_)
+    if (!table_) {
         table_ = new SensitivityWindow(f_);
+        connect(table_, &AnalysisWindow::closed, this, [this] { table_ = nullptr; });
+    }
     // Below the Market Price window where that is open.
     table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
     table_->Table->setFocus();

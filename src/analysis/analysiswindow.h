@@ -2,7 +2,8 @@
 #pragma once
 // What the two analysis windows share: a modeless window of the main window's that stands beside
 // it, closes with Esc, opens the help at its own section with F1 (through the main window's
-// help command) and forgets everything when closed.
+// help command) and forgets everything when closed: it goes once control is back in the outermost
+// event loop, and the menu lets go of it at once.
 
 #include <QWidget>
 
@@ -21,6 +22,10 @@ public:
     // Shows the window (placed the first time) and brings it to the front.
     void present(int below);
 
+signals:
+    // The window is closing; it is deleted once no handling of ours stands in a nested loop.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -29,6 +34,7 @@ protected:
 
 private:
     bool placed_ = false;
+    bool closing_ = false;
 };
 
 } // namespace tellurin
