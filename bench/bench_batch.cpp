@@ -3,8 +3,8 @@
 // memory on one thread and on every core. bench/batch.py measures the real program on a file.
 
 #include "cli/batch.h"
-#include "cli/csv.h"
 #include "cli/rows.h"
+#include "listfile/records.h"
 #include "support/splitcheck.h"
 
 #include <benchmark/benchmark.h>
@@ -40,15 +40,24 @@ void BM_ReadCsv(benchmark::State& state) {
     const std::string& csv = sample();
     std::size_t rows = 0;
     for (auto _ : state) {
-        CsvReader reader;
-        Records records;
-        constexpr std::size_t kBlock = 256 * 1024;
-        for (std::size_t at = 0; at < csv.size(); at += kBlock) {
-            reader.feed(csv.data() + at, std::min(kBlock, csv.size() - at), records);
+        // In chunks of whole records, as the batch's workers parse them.
+        tellurin::listfile::Splitter splitter;
+        tellurin::listfile::Records records;
+        constexpr std::size_t kChunk = 256 * 1024;
+        std::size_t from = 0;
+        for (std::size_t at = 0; at < csv.size(); at += kChunk) {
+            const std::size_t n = std::min(kChunk, csv.size() - at);
+            splitter.scan(csv.data() + at, n);
+            const auto cut = static_cast<std::size_t>(splitter.lastCut());
+            if (cut > from) {
+                tellurin::listfile::parseRecords(std::string_view(csv).substr(from, cut - from), {},
+                                                 records);
+                from = cut;
+            }
             rows += records.size();
             records.clear();
         }
-        reader.finish(records);
+        tellurin::listfile::parseRecords(std::string_view(csv).substr(from), {}, records);
         rows += records.size();
     }
     state.counters["rows/s"] =

@@ -65,7 +65,7 @@ else()
     # platform plugin ships in libqt6gui6).
     message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb lists its libraries")
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4)"
-        "libqt6core6 (>= 6.4), libxcb1, libfontconfig1, libcsv3, libstdc++6 (>= 12), libgcc-s1"
+        "libqt6core6 (>= 6.4), libxcb1, libfontconfig1, libstdc++6 (>= 12), libgcc-s1"
         "libc6 (>= 2.34)" ${_platform_plugins})
     list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()

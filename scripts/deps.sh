@@ -15,7 +15,7 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
-    fonts-liberation2 libcsv-dev)
+    fonts-liberation2)
 
 # What the end-to-end journeys need beside the build: a virtual display, real X input, the
 # accessibility bus and its Python binding, screenshots.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/batch.h"
 
-#include "cli/csv.h"
 #include "cli/rows.h"
+#include "listfile/format.h"
+#include "listfile/header.h"
+#include "listfile/records.h"
+#include "listfile/writer.h"
 #include "numbers/readings.h"
 #include "valuation/analysis.h"
 
@@ -26,62 +29,11 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 // A chunk is cut at the first record end after this many bytes.
 constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+using listfile::kBom;
 
-struct Layout {
-    std::size_t width = 0;
-    std::array<std::size_t, kFigures> column{};
-    std::optional<std::size_t> price;
-};
-
-std::string_view trimmed(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") + 1 - b);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::optional<Layout> layoutOf(const Records& header, std::string& error) {
-    const Records::Row& row = header.row(0);
-    Layout layout;
-    layout.width = row.count;
-    // False when the header names the column twice.
-    const auto find = [&](std::string_view name, std::optional<std::size_t>& found) {
-        for (std::size_t c = 0; c < row.count; ++c) {
-            if (!sameName(trimmed(header.field(row.first + c)), name))
-                continue;
-            if (found) {
-                error = "the header names the column '" + std::string(name) + "' twice";
-                return false;
-            }
-            found = c;
-        }
-        return true;
-    };
-    std::string missing;
-    for (std::size_t f = 0; f < kFigureNames.size(); ++f) {
-        std::optional<std::size_t> found;
-        if (!find(kFigureNames[f], found))
-            return std::nullopt;
-        if (!found)
-            missing += (missing.empty() ? "'" : ", '") + std::string(kFigureNames[f]) + "'";
-        else
-            layout.column[f] = *found;
-    }
-    if (!find(kPriceName, layout.price))
-        return std::nullopt;
-    if (!missing.empty()) {
-        error = "the header has no column " + missing;
-        return std::nullopt;
-    }
-    return layout;
-}
+using listfile::appendField;
+using listfile::Records;
+using Layout = listfile::Header;
 
 // A run of whole records, read as bytes on the reading thread and parsed by the worker that
 // values them.
@@ -94,7 +46,6 @@ struct Chunk {
     std::vector<std::string> diagnostics;
     long failed = 0;
     long unreadablePrices = 0;
-    long unclosedQuoteLine = 0;
     std::string error;
 
     void clear() {
@@ -104,7 +55,6 @@ struct Chunk {
         diagnostics.clear();
         failed = 0;
         unreadablePrices = 0;
-        unclosedQuoteLine = 0;
         error.clear();
     }
 };
@@ -141,13 +91,7 @@ public:
         : layout_(layout), options_(options), eol_(eol) {}
 
     void value(Chunk& c) const {
-        CsvReader reader(c.firstLine);
-        if (!reader.feed(c.raw.data(), c.raw.size(), c.records) || !reader.finish(c.records)) {
-            c.error = "line " + std::to_string(reader.line()) + ": " + reader.error();
-            return;
-        }
-        if (reader.unclosedQuote())
-            c.unclosedQuoteLine = reader.unclosedQuoteLine();
+        listfile::parseRecords(c.raw, listfile::ParseOptions{',', c.firstLine}, c.records);
         c.out.reserve(c.raw.size() + c.records.size() * (layout_.price ? 120 : 40));
         for (std::size_t r = 0; r < c.records.size(); ++r)
             valueRow(c, r);
@@ -157,16 +101,21 @@ private:
     void valueRow(Chunk& c, std::size_t r) const {
         const Records::Row& row = c.records.row(r);
         const auto fieldAt = [&](std::size_t i) {
-            return i < row.count ? c.records.field(row.first + i) : std::string_view();
+            // A record that cannot be read keeps its bytes in its first field.
+            if (row.problem)
+                return i == 0
+                           ? std::string_view(c.raw).substr(row.rawBegin, row.rawEnd - row.rawBegin)
+                           : std::string_view();
+            return c.records.field(row, i);
         };
 
         RowResult result;
         ParameterSet params;
-        std::string problem = rowProblem(c.records, row);
+        std::string problem = row.problem ? row.problem.text() : rowProblem(c.records, row);
         if (problem.empty()) {
             FigureTexts texts;
             for (std::size_t f = 0; f < kFigures; ++f)
-                texts[f] = fieldAt(layout_.column[f]);
+                texts[f] = fieldAt(layout_.figure[f]);
             Valued v = valueFigures(texts, options_.numbers);
             if (v.unreadable >= 0) {
                 problem = notANumber(v.unreadable, texts[static_cast<std::size_t>(v.unreadable)]);
@@ -187,7 +136,7 @@ private:
         std::string priceProblem;
         if (layout_.price) {
             const std::string_view text = fieldAt(*layout_.price);
-            if (!isBlank(text)) {
+            if (!isBlank(text) && !row.problem) {
                 const std::optional<double> number = strictNumber(text, options_.numbers);
                 if (!number) {
                     priceProblem = notANumber(kPriceName, text);
@@ -247,7 +196,7 @@ private:
                    std::to_string(layout_.width);
         };
         for (std::size_t f = 0; f < kFigures; ++f) {
-            if (layout_.column[f] >= row.count)
+            if (layout_.figure[f] >= row.count)
                 return "no " + std::string(kFigureNames[f]) + " field (" + counts() + ")";
         }
         for (std::size_t i = layout_.width; i < row.count; ++i) {
@@ -278,11 +227,6 @@ public:
         rows_ += static_cast<long>(c.records.size());
         failed_ += c.failed;
         unreadablePrices_ += c.unreadablePrices;
-        if (c.unclosedQuoteLine > 0) {
-            report(options_.inputName + ":" + std::to_string(c.unclosedQuoteLine) +
-                   ": a quoted field is not closed; it runs to the end of the file");
-            ++failed_;
-        }
         if (!sink_.write(c.out)) {
             error_ = "cannot write the output";
             return false;
@@ -426,7 +370,7 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
     };
 
     ChunkPool pool;
-    RecordSplitter splitter;
+    listfile::Splitter splitter;
     std::atomic<std::uint64_t> bytesRead{0};
     auto chunk = pool.get();
     std::uint64_t chunkStart = 0; // stream offset of chunk->raw[0], the mark left out
@@ -459,7 +403,7 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
         return true;
     };
     const auto tooLong = [&](std::size_t pending) {
-        return pending > CsvReader::kMaxRecordBytes + kChunkBytes;
+        return pending > listfile::kMaxRecordBytes + kChunkBytes;
     };
 
     // The header: the first record.
@@ -472,16 +416,21 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
     const std::size_t headerBytes =
         splitter.firstCut() != 0 ? splitter.firstCut() : chunk->raw.size();
     Records header;
-    CsvReader headerReader;
-    if (!headerReader.feed(chunk->raw.data(), headerBytes, header) || !headerReader.finish(header))
-        return fail("line 1: " + headerReader.error());
+    listfile::parseRecords(std::string_view(chunk->raw).substr(0, headerBytes), {}, header);
     if (header.size() == 0)
         return fail("no header row");
-    std::string error;
-    const std::optional<Layout> layout = layoutOf(header, error);
+    if (header.row(0).problem)
+        return fail(header.row(0).problem.text());
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < header.row(0).count; ++i)
+        names.push_back(header.field(header.row(0).first + i));
+    listfile::HeaderProblem problem;
+    const std::optional<Layout> layout = listfile::mapHeader(names, problem);
     if (!layout)
-        return fail(error);
-    const std::string_view eol = headerReader.crlf() ? "\r\n" : "\n";
+        return fail(problem.text());
+    const std::string_view eol = listfile::lineBreakText(header.row(0).lineBreak).empty()
+                                     ? "\n"
+                                     : listfile::lineBreakText(header.row(0).lineBreak);
 
     std::string heading = bom ? std::string(kBom) : std::string();
     const Records::Row& h = header.row(0);

@@ -3,6 +3,7 @@
 // One row of figures valued the way the window values its grid: each text read strictly, held
 // as the float the window would store, then evaluated. Shared by `value` and `batch`.
 
+#include "listfile/header.h"
 #include "valuation/analysis.h"
 #include "valuation/engine.h"
 
@@ -14,12 +15,11 @@
 
 namespace tellurin::cli {
 
-inline constexpr int kFigures = 5;
+inline constexpr int kFigures = listfile::kFigures;
 // In the order of the parameter grid's rows; also the batch file's column names.
-inline constexpr std::array<std::string_view, kFigures> kFigureNames{"earnings", "dividends",
-                                                                     "growth", "term", "yield"};
+inline constexpr const auto& kFigureNames = listfile::kFigureColumns;
 // The optional market price: `value --price`, and a batch file's column.
-inline constexpr std::string_view kPriceName = "price";
+inline constexpr std::string_view kPriceName = listfile::kPriceColumn;
 
 using FigureTexts = std::array<std::string_view, kFigures>;
 
@@ -84,7 +84,7 @@ struct Cell {
     // status says as much, and the batch stays narrow.
     bool inTable = true;
 };
-inline constexpr std::array<std::string_view, 3> kResultHeadings{"value", "text", "failed"};
+inline constexpr const auto& kResultHeadings = listfile::kResultColumns;
 
 template <class Sink> void forEachResultCell(const RowResult& r, Sink&& sink) {
     if (r.value && !r.failed) {

@@ -4,8 +4,8 @@
 // in memory.
 
 #include "cli/batch.h"
-#include "cli/csv.h"
 #include "cli/rows.h"
+#include "listfile/writer.h"
 #include "numbers/readings.h"
 #include "support/splitcheck.h"
 #include "valuation/analysis.h"
@@ -153,7 +153,7 @@ void TestRows::appendField_data() {
 void TestRows::appendField() {
     QFETCH(QByteArray, field);
     std::string out;
-    cli::appendField(out, std::string_view(field.data(), field.size()));
+    listfile::appendField(out, std::string_view(field.data(), field.size()));
     QTEST(QByteArray::fromStdString(out), "written");
     // Read back as the first field of a record, the field is the same.
     const auto back = testing::parseAll(out + ",\n", 1);
@@ -259,10 +259,22 @@ void TestRows::batchRows_data() {
     QTest::newRow("unclosed quote reported")
         << QByteArray("name,earnings,dividends,growth,term,yield\n\"a,2,1,10,5,8\n")
         << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
-                      "\"a,2,1,10,5,8\n\",,,,,,,row 1: no earnings field (1 fields where the "
-                      "header has 6),true\n")
-        << QStringList{"w.csv:2: row 1: no earnings field (1 fields where the header has 6)",
-                       "w.csv:2: a quoted field is not closed; it runs to the end of the file"}
+                      "\"\"\"a,2,1,10,5,8\",,,,,,,row 1: line 2: a quoted field is not closed,"
+                      "true\n")
+        << QStringList{"w.csv:2: row 1: line 2: a quoted field is not closed"} << some;
+    // The record keeps its bytes in its first field; the rows after it are read as usual.
+    QTest::newRow("text after a closing quote: that row fails, the others are valued")
+        << QByteArray("name,earnings,dividends,growth,term,yield\n\"Acme\" Inc.,2,1,10,5,8\n"
+                      "Beta,2,1,10,5,8\n\"Omega, Ltd.\",2,1,10,5,8\n\"x\"\n,2,1,10,5,8\n")
+        << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
+                      "\"\"\"Acme\"\" Inc.,2,1,10,5,8\",,,,,,,\"row 1: line 2, column 7: text "
+                      "after a closing quote\",true\n"
+                      "Beta,2,1,10,5,8,32.686885833740234,33,false\n"
+                      "\"Omega, Ltd.\",2,1,10,5,8,32.686885833740234,33,false\n"
+                      "x,,,,,,,row 4: no earnings field (1 fields where the header has 6),true\n"
+                      ",2,1,10,5,8,32.686885833740234,33,false\n")
+        << QStringList{"w.csv:2: row 1: line 2, column 7: text after a closing quote",
+                       "w.csv:5: row 4: no earnings field (1 fields where the header has 6)"}
         << some;
     QTest::newRow("header only") << QByteArray("earnings,dividends,growth,term,yield")
                                  << QByteArray("earnings,dividends,growth,term,yield,value,text,"

@@ -122,12 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(run.result.rows == static_cast<long>(out.size()) - 1, "row count: " + shown);
     FUZZ_CHECK(run.result.unreadablePrices == badPrices, "bad prices counted: " + shown);
-    // Each failed row and each row with a bad price reported once; an unclosed quote adds one
-    // report of its own (and counts as a failure).
-    const long unclosed = run.result.failed - failed;
-    FUZZ_CHECK(run.reports == reported + unclosed && (unclosed == 0 || unclosed == 1),
-               std::to_string(run.reports) + " reports, " + std::to_string(reported) +
-                   " reported rows: " + shown);
+    // Each failed row and each row with a bad price reported once, a record that cannot be read
+    // too: rows in = rows valued + rows reported.
+    FUZZ_CHECK(run.result.failed == failed, "failed rows counted: " + shown);
+    FUZZ_CHECK(run.reports == reported, std::to_string(run.reports) + " reports, " +
+                                            std::to_string(reported) + " reported rows: " + shown);
+    FUZZ_CHECK(static_cast<long>(in.size()) - 1 == (run.result.rows - reported) + run.reports,
+               "rows in are not rows valued + rows reported: " + shown);
 
     const Run threads = batch(input, 3, 5);
     FUZZ_CHECK(threads.out == run.out && threads.diagnostics == run.diagnostics,

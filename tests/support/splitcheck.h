@@ -5,7 +5,7 @@
 // counts. Qt-free: the fuzz target and the benchmark use it too.
 
 #include "cli/batch.h"
-#include "cli/csv.h"
+#include "listfile/records.h"
 
 #include <algorithm>
 
@@ -45,22 +45,22 @@ public:
 struct ParsedRecord {
     std::vector<std::string> fields;
     long line;
+    listfile::Problem problem{};
+    std::string raw{};
     bool operator==(const ParsedRecord&) const = default;
 };
 
 inline std::vector<ParsedRecord> parseAll(std::string_view bytes, long firstLine,
-                                          std::size_t block = 0) {
-    cli::CsvReader reader(firstLine);
-    cli::Records records;
-    if (block == 0)
-        block = bytes.size() + 1;
-    for (std::size_t at = 0; at < bytes.size(); at += block)
-        reader.feed(bytes.data() + at, std::min(block, bytes.size() - at), records);
-    reader.finish(records);
+                                          char delimiter = ',') {
+    listfile::Records records;
+    listfile::parseRecords(bytes, listfile::ParseOptions{delimiter, firstLine}, records);
     std::vector<ParsedRecord> out;
     for (std::size_t r = 0; r < records.size(); ++r) {
         const auto& row = records.row(r);
-        ParsedRecord p{{}, row.line};
+        ParsedRecord p{{},
+                       row.line,
+                       row.problem,
+                       std::string(bytes.substr(row.rawBegin, row.rawEnd - row.rawBegin))};
         for (std::uint32_t i = 0; i < row.count; ++i)
             p.fields.emplace_back(records.field(row.first + i));
         out.push_back(std::move(p));
@@ -69,12 +69,10 @@ inline std::vector<ParsedRecord> parseAll(std::string_view bytes, long firstLine
 }
 
 // Empty when the cuts are sound, else what went wrong.
-inline std::string checkCuts(std::string_view bytes) {
-    const std::vector<ParsedRecord> whole = parseAll(bytes, 1);
-    if (parseAll(bytes, 1, 7) != whole)
-        return "feeding in blocks of 7 bytes changes the records";
+inline std::string checkCuts(std::string_view bytes, char delimiter = ',') {
+    const std::vector<ParsedRecord> whole = parseAll(bytes, 1, delimiter);
     // Byte by byte, so every cut the splitter finds is seen.
-    cli::RecordSplitter splitter;
+    listfile::Splitter splitter(delimiter);
     struct Cut {
         std::uint64_t at;
         long records, lines;
@@ -93,8 +91,8 @@ inline std::string checkCuts(std::string_view bytes) {
             return "cut at byte " + std::to_string(cuts[c].at) + " counts " +
                    std::to_string(cuts[c].records) + " records before it, not " +
                    std::to_string(pieces.size());
-        const auto part =
-            parseAll(bytes.substr(cuts[c].at, cuts[c + 1].at - cuts[c].at), cuts[c].lines + 1);
+        const auto part = parseAll(bytes.substr(cuts[c].at, cuts[c + 1].at - cuts[c].at),
+                                   cuts[c].lines + 1, delimiter);
         pieces.insert(pieces.end(), part.begin(), part.end());
     }
     if (pieces != whole)

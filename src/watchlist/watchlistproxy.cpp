@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watchlist/watchlistproxy.h"
+
+#include "watchlist/watchlistmodel.h"
+
+namespace tellurin::watchlist {
+
+WatchListProxy::WatchListProxy(WatchListModel& model, QObject* parent)
+    : QSortFilterProxyModel(parent), model_(model) {
+    setSourceModel(&model);
+    setDynamicSortFilter(true);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void WatchListProxy::setFilterText(const QString& text) {
+    if (text == filter_)
+        return;
+    filter_ = text;
+    invalidateRowsFilter();
+}
+
+bool WatchListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    return model_.lessThan(left.row(), right.row(), left.column(),
+                           sortOrder() == Qt::AscendingOrder);
+}
+
+bool WatchListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    const QString wanted = filter_.trimmed();
+    if (wanted.isEmpty())
+        return true;
+    for (Role role : {Role::Name, Role::Notes}) {
+        const int c = model_.tableColumn(role);
+        if (c >= 0 && model_.text(sourceRow, c).contains(wanted, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace tellurin::watchlist
