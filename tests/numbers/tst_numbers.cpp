@@ -621,8 +621,14 @@ void TestNumbers::readCell() {
 void TestNumbers::noCLibraryLocale() {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
+        // scripts/test and CI generate the locale; there a missing one is a fault of the set-up
+        // that would otherwise pass unseen as a skip.
+        if (qEnvironmentVariableIsSet("TELLURIN_REQUIRE_LOCALES"))
+            QFAIL(
+                "no German C locale (de_DE.UTF-8) installed, and TELLURIN_REQUIRE_LOCALES is set");
         QSKIP("no German C locale installed");
+    }
     const double read = tellurin::readCell("2.5", kEnglish);
     const std::string shown = formatGeneral(2.5, kEnglish);
     std::setlocale(LC_ALL, saved.c_str());
