@@ -38,7 +38,6 @@ AnalysisWindow::AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString
     static const bool factoryInstalled =
         (QAccessible::installFactory(&accessibleAnalysisWindow), true);
     Q_UNUSED(factoryInstalled);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setAccessibleName(title);
     setProperty(kHelpSection, section);
@@ -118,6 +117,11 @@ void AnalysisWindow::showEvent(QShowEvent* e) {
 
 void AnalysisWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
+    if (!closing_) {
+        closing_ = true;
+        emit closed();
+        deleteAtOutermostLoop(*this);
+    }
     // Without a window manager the activation does not go back to the main window by itself.
     QWidget* owner = parentWidget();
     if (owner && owner->isVisible() && isActiveWindow())
