@@ -76,10 +76,14 @@ Against SensitivityModel::against(int row, int column) const {
     const SensitivityCell& cell = table_.at(row, column);
     if (cell.Failed)
         return Against::None;
-    if (cell.Value > *price_)
+    switch (SideOfPrice(cell.Value, *price_)) {
+    case PriceSide::Above:
         return Against::Above;
-    if (cell.Value < *price_)
+    case PriceSide::Below:
         return Against::Below;
+    case PriceSide::At:
+        break;
+    }
     return Against::None;
 }
 
