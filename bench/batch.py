@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Batch throughput: a generated watch list of 10 million rows at term 10, valued by
-`tellurin batch` on one core (--jobs 1) and on every core, with the peak memory of each run from
-/usr/bin/time -v; then the same file through bench/numpy_value.py, the NumPy comparison.
+"""Batch throughput, in one run: the engine loop (bench/engine_loop.cpp: the file split at line
+ends and commas, from_chars and ComputeValue, nothing else) as the yardstick, on one core and on
+every core; `tellurin batch` on a generated watch list of 10 million rows at term 10 on one core
+(--jobs 1) and on every core; the same file through bench/numpy_value.py, the NumPy comparison;
+then a priced watch list of 1 million rows, whose every row gets the market-price analysis, and
+the same bytes with the price column under another name, so that no row does. Each run's peak
+memory comes from /usr/bin/time -v; each batch is also given as a ratio to the engine loop on the
+same file and the same number of cores, measured in the same run.
 
-    /usr/bin/python3 bench/batch.py [--rows N] [--keep DIR] [--price]
-
---price gives the rows a market price as well (1 million rows unless --rows says otherwise) and
-times the file twice on each job count: with its price column, so every row gets the
-market-price analysis, and with the same column under another name, so none does. The NumPy
-comparison is left out then: it has no analysis.
+    /usr/bin/python3 bench/batch.py [--rows N] [--price-rows N] [--only plain|price] [--keep DIR]
 
 Builds the release configuration in build-release and installs python3-numpy (Debian) if it is
-missing. The file is about 330 MB; it and the outputs go to a temporary folder.
+missing. The files (about 330 MB and 36 MB) and the outputs go to a temporary folder, or to DIR,
+where the files are kept for the next run.
 """
 import argparse
 import os
@@ -37,9 +38,9 @@ def install_numpy():
 def build(build_dir):
     subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "6", "--target", "tellurin"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "tellurin")
+    subprocess.run(["cmake", "--build", build_dir, "-j", "4", "--target", "tellurin",
+                    "engine_loop"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "tellurin"), os.path.join(build_dir, "bench", "engine_loop")
 
 
 def generate(path, rows, price=False):
@@ -70,7 +71,61 @@ def timed(command):
     return seconds, peak / 1024, done.stdout
 
 
-def priced(tellurin, work, rows, keep):
+class Report:
+    """The table of runs: each batch beside the engine loop on its file and cores."""
+
+    def __init__(self, engine_loop, cores):
+        self.engine_loop = engine_loop
+        self.cores = cores
+        self.yardstick = {}  # (file, jobs) -> rows/s of the engine loop
+        print(f"{'run':<44} {'seconds':>8} {'rows/s':>12} {'peak MB':>8} {'/ engine':>9}")
+
+    def line(self, label, rows, seconds, peak, ratio=None, note=""):
+        shown = f"{ratio:9.2f}" if ratio is not None else " " * 9
+        peak_shown = f"{peak:8.0f}" if peak is not None else " " * 8
+        print(f"{label:<44} {seconds:8.2f} {rows / seconds:12,.0f} {peak_shown} {shown}{note}",
+              flush=True)
+
+    def engine(self, path, rows, name):
+        done = subprocess.run([self.engine_loop, path, "1", str(self.cores)], check=True,
+                              capture_output=True, text=True)
+        for out in done.stdout.splitlines():
+            threads, counted, seconds, rate, _ = out.split()
+            if int(counted) != rows:
+                sys.exit(f"engine loop counted {counted} rows, not {rows}")
+            self.yardstick[(path, int(threads))] = float(rate)
+            self.line(f"engine loop, {name}, {threads} thread(s)", rows, float(seconds), None,
+                      1.0)
+
+    def batch(self, tellurin, path, out, rows, jobs, label):
+        seconds, peak, _ = timed([tellurin, "batch", path, "-o", out, "--jobs", str(jobs)])
+        ratio = rows / seconds / self.yardstick[(path, jobs)]
+        self.line(label, rows, seconds, peak, ratio)
+        return seconds
+
+
+def plain(report, tellurin, work, rows, keep):
+    src = os.path.join(work, "watch.csv")
+    if not os.path.exists(src) or not keep:
+        generate(src, rows)
+    size = os.path.getsize(src) / 1e6
+    print(f"-- {rows:,} rows at term 10, {size:.0f} MB")
+    report.engine(src, rows, "plain")
+    outputs = {}
+    for jobs in (1, report.cores):
+        outputs[jobs] = os.path.join(work, f"valued-{jobs}.csv")
+        report.batch(tellurin, src, outputs[jobs], rows, jobs, f"tellurin batch --jobs {jobs}")
+    same = subprocess.run(["cmp", "-s", outputs[1], outputs[report.cores]]).returncode == 0
+    print(f"outputs of --jobs 1 and --jobs {report.cores} identical: {same}")
+
+    out = os.path.join(work, "numpy.txt")
+    seconds, peak, phases = timed(
+        [sys.executable, os.path.join(REPO, "bench", "numpy_value.py"), src, out])
+    ratio = rows / seconds / report.yardstick[(src, 1)]
+    report.line("NumPy comparison", rows, seconds, peak, ratio, f"   ({phases.strip()})")
+
+
+def priced(report, tellurin, work, rows, keep):
     src = os.path.join(work, "priced.csv")
     if not os.path.exists(src) or not keep:
         generate(src, rows, price=True)
@@ -80,17 +135,15 @@ def priced(tellurin, work, rows, keep):
         out.write(f.readline().replace(b",price\n", b",cost\n"))
         shutil.copyfileobj(f, out, 1 << 20)
     size = os.path.getsize(src) / 1e6
-    cores = os.cpu_count()
-    print(f"{rows:,} rows at term 10 with a price, {size:.0f} MB; {cores} cores, "
-          f"load average {os.getloadavg()[0]:.1f} at the start")
-    print(f"{'run':<40} {'seconds':>8} {'rows/s':>12} {'peak MB':>8}")
-    for jobs in (1, cores):
+    print(f"-- {rows:,} rows at term 10 with a price, {size:.0f} MB")
+    report.engine(src, rows, "priced")
+    report.yardstick.update({(unpriced, j): r for (p, j), r in list(report.yardstick.items())
+                             if p == src})
+    for jobs in (1, report.cores):
         for name, path in (("price", src), ("no price", unpriced)):
             out = os.path.join(work, f"valued-{name.replace(' ', '')}-{jobs}.csv")
-            seconds, peak, _ = timed([tellurin, "batch", path, "-o", out, "--jobs", str(jobs)])
-            label = f"tellurin batch --jobs {jobs}, {name}"
-            print(f"{label:<40} {seconds:8.2f} {rows / seconds:12,.0f} {peak:8.0f}")
-    with open(os.path.join(work, f"valued-price-{cores}.csv"), newline="") as f:
+            report.batch(tellurin, path, out, rows, jobs, f"tellurin batch --jobs {jobs}, {name}")
+    with open(os.path.join(work, f"valued-price-{report.cores}.csv"), newline="") as f:
         import csv
         reader = csv.reader(f)
         heading = next(reader)
@@ -106,51 +159,25 @@ def priced(tellurin, work, rows, keep):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--rows", type=int)
-    ap.add_argument("--keep", help="folder for the file and outputs (kept)")
-    ap.add_argument("--price", action="store_true",
-                    help="time the market-price analysis: a price column, with and without")
+    ap.add_argument("--rows", type=int, default=10_000_000, help="rows of the plain file")
+    ap.add_argument("--price-rows", type=int, default=1_000_000, help="rows of the priced file")
+    ap.add_argument("--only", choices=("plain", "price"), help="one of the two files only")
+    ap.add_argument("--keep", help="folder for the files and outputs (kept)")
     args = ap.parse_args()
-    if args.price:
-        tellurin = build(os.path.join(REPO, "build-release"))
-        work = args.keep or tempfile.mkdtemp(prefix="tellurin-bench-")
-        os.makedirs(work, exist_ok=True)
-        try:
-            priced(tellurin, work, args.rows or 1_000_000, args.keep is not None)
-        finally:
-            if args.keep is None:
-                shutil.rmtree(work)
-        return
-    args.rows = args.rows or 10_000_000
-    install_numpy()
-    tellurin = build(os.path.join(REPO, "build-release"))
+    if args.only != "price":
+        install_numpy()
+    tellurin, engine_loop = build(os.path.join(REPO, "build-release"))
     work = args.keep or tempfile.mkdtemp(prefix="tellurin-bench-")
     os.makedirs(work, exist_ok=True)
+    cores = os.cpu_count()
+    print(f"{cores} cores, load average {os.getloadavg()[0]:.1f} at the start")
+    report = Report(engine_loop, cores)
     try:
-        src = os.path.join(work, "watch.csv")
-        if not os.path.exists(src) or args.keep is None:
-            generate(src, args.rows)
-        size = os.path.getsize(src) / 1e6
-        cores = os.cpu_count()
-        print(f"{args.rows:,} rows at term 10, {size:.0f} MB; {cores} cores, "
-              f"load average {os.getloadavg()[0]:.1f} at the start")
-        print(f"{'run':<28} {'seconds':>8} {'rows/s':>12} {'peak MB':>8}")
-        results = {}
-        for jobs in (1, cores):
-            out = os.path.join(work, f"valued-{jobs}.csv")
-            seconds, peak, _ = timed([tellurin, "batch", src, "-o", out, "--jobs", str(jobs)])
-            results[jobs] = out
-            label = f"tellurin batch --jobs {jobs}"
-            print(f"{label:<28} {seconds:8.2f} {args.rows / seconds:12,.0f} {peak:8.0f}")
-        same = subprocess.run(["cmp", "-s", results[1], results[cores]]).returncode == 0
-        print(f"outputs of --jobs 1 and --jobs {cores} identical: {same}")
-
-        out = os.path.join(work, "numpy.txt")
-        seconds, peak, phases = timed(
-            [sys.executable, os.path.join(REPO, "bench", "numpy_value.py"), src, out])
-        label = "NumPy comparison"
-        print(f"{label:<28} {seconds:8.2f} {args.rows / seconds:12,.0f} {peak:8.0f}"
-              f"   ({phases.strip()})")
+        if args.only != "price":
+            plain(report, tellurin, work, args.rows, args.keep is not None)
+        if args.only != "plain":
+            priced(report, tellurin, work, args.price_rows, args.keep is not None)
+        print(f"load average {os.getloadavg()[0]:.1f} at the end")
     finally:
         if args.keep is None:
             shutil.rmtree(work)

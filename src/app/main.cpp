@@ -39,7 +39,8 @@ public:
 int main(int argc, char* argv[]) {
     if (tellurin::cli::isCommandLine(argc, argv))
         return tellurin::cli::runCommandLine(argc, argv);
-    if (!tellurin::displayAvailable(argc, argv)) {
+    tellurin::DisplayProbe display(argc, argv);
+    if (!display.available()) {
         std::fprintf(stderr,
                      "tellurin: no display found; start it under a virtual one: xvfb-run -a %s\n",
                      argc > 0 ? argv[0] : "tellurin");
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
         FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
     });
     QApplication app(argc, argv);
+    display.release();
     fonts.join();
     if (QGuiApplication::platformName().isEmpty()) {
         std::fputs("tellurin: no display\n", stderr);

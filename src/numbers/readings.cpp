@@ -5,6 +5,7 @@
 #include "numbers/digits.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -182,9 +183,78 @@ std::optional<NumberParts> strictParts(std::string_view text, const NumberSettin
     return n;
 }
 
+// Every power of ten up to 10^22 is exact in a double.
+constexpr std::array<double, 23> kExactPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Integers up to 2^53 are exact in a double.
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+// More significant digits than this could overflow the 64-bit count.
+constexpr int kCountedDigits = 19;
+
 } // namespace
 
+std::optional<double> plainNumber(std::string_view text, const NumberSettings& ns) {
+    if (ns.decimal.size() != 1)
+        return std::nullopt;
+    const char point = ns.decimal[0];
+    if (isDigit(point) || point == '-' || point == '+' || isBlank(point))
+        return std::nullopt;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const number = p;
+    // The digits as one integer count of 10^-fraction units, leading zeros aside.
+    std::uint64_t count = 0;
+    int significant = 0;
+    const auto digits = [&] {
+        const char* const first = p;
+        for (; p != end && isDigit(*p); ++p) {
+            if (count == 0 && *p == '0')
+                continue;
+            if (significant < kCountedDigits)
+                count = count * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++significant;
+        }
+        return p - first;
+    };
+    const std::ptrdiff_t whole = digits();
+    std::ptrdiff_t fraction = 0;
+    if (p != end && *p == point) {
+        ++p;
+        fraction = digits();
+    }
+    if (p != end || whole + fraction == 0)
+        return std::nullopt;
+
+    double value = 0;
+    if (significant <= kCountedDigits && count <= kExactIntegers &&
+        fraction < static_cast<std::ptrdiff_t>(kExactPowers.size())) {
+        // Both exact, so the one rounding of the division gives the nearest float to the text.
+        value = static_cast<double>(count) / kExactPowers[static_cast<std::size_t>(fraction)];
+    } else {
+        // <charconv> reads "." only; beyond the double range and below its smallest normal
+        // figure the general reading decides.
+        if (point != '.')
+            return std::nullopt;
+        const auto res = std::from_chars(number, end, value, std::chars_format::fixed);
+        if (res.ec != std::errc() || res.ptr != end || !std::isnormal(value))
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
 std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns) {
+    if (const auto plain = plainNumber(text, ns))
+        return plain;
+    return generalNumber(text, ns);
+}
+
+std::optional<double> generalNumber(std::string_view text, const NumberSettings& ns) {
     const auto parts = strictParts(text, ns);
     if (!parts)
         return std::nullopt;

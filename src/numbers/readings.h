@@ -14,6 +14,15 @@ namespace tellurin {
 // format; otherwise nullopt. A number beyond the double range does not convert.
 std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns);
 
+// strictNumber's two readings, apart so that they can be compared. plainNumber takes only the
+// texts watch lists are made of, [-+]digits[decimal digits] with a one-byte decimal separator (no
+// blanks, grouping or exponent), and answers nullopt for every other text and for the rare plain
+// one it leaves to the general reading (very long or very small); where it answers, it gives the
+// very float generalNumber gives. generalNumber reads every text of the strict grammar.
+// strictNumber is plainNumber where that answers, generalNumber otherwise.
+std::optional<double> plainNumber(std::string_view text, const NumberSettings& ns);
+std::optional<double> generalNumber(std::string_view text, const NumberSettings& ns);
+
 // The same strict conversion, exact, to a count of 10^-scale units (halves away from zero):
 // "1,234.57" with scale 4 gives 12345700. nullopt also when the count does not fit 64 bits.
 std::optional<std::int64_t> strictFixed(std::string_view text, int scale, const NumberSettings& ns);

@@ -3,7 +3,7 @@
 
 Seeded and bounded in time; the seed is printed. TELLURIN_STORM_SEED repeats a run,
 TELLURIN_STORM_SECONDS sets its length (default 20 s) and TELLURIN_STORM_RATE the clicks per
-second (default 300). The program is started again whenever it ends (the storm finds Exit and
+second while a program is up (default 300; restarts are not made up for). The program is started again whenever it ends (the storm finds Exit and
 Close too); an end by a signal, or a sanitizer report in its output, fails the storm.
 """
 
@@ -81,19 +81,28 @@ class ClickStorm(unittest.TestCase):
         clicks = 0
         failures = []
         deadline = time.monotonic() + seconds
+        # The rate is kept while there is a program to click: the time a restart takes is not
+        # made up afterwards, but a shortfall from looking up the windows is.
+        waiting = 0.0
         next_click = time.monotonic()
         while time.monotonic() < deadline:
             if not app.running():
                 failure = self._failure(app)
                 if failure:
                     failures.append("after %d clicks: %s (log %s)" % (clicks, failure, app.log_path))
+                began = time.monotonic()
                 app = self._start(len(self.runs))
                 rects = self._targets(app)
+                waiting += time.monotonic() - began
+                next_click = time.monotonic()
             if clicks % 100 == 0:
                 rects = self._targets(app) or rects
             if not rects:
+                began = time.monotonic()
                 time.sleep(0.05)
                 rects = self._targets(app)
+                waiting += time.monotonic() - began
+                next_click = time.monotonic()
                 continue
             x, y, w, h = rng.choice(rects)
             px, py = x + rng.randrange(w), y + rng.randrange(h)
@@ -109,16 +118,16 @@ class ClickStorm(unittest.TestCase):
             pause = next_click - time.monotonic()
             if pause > 0:
                 time.sleep(pause)
-            else:
-                next_click = time.monotonic()
+        clicking = max(1e-3, seconds - waiting)
         self.pointer.release_all()
         time.sleep(0.5)
         failure = self._failure(app)
         if failure:
             failures.append("at the end: %s (log %s)" % (failure, app.log_path))
         print(
-            "click storm: seed %d, %d clicks, %d program runs, %d failures"
-            % (seed, clicks, len(self.runs), len(failures)),
+            "click storm: seed %d, %d clicks (%.0f/s over %.1f s with a program up), "
+            "%d program runs, %d failures"
+            % (seed, clicks, clicks / clicking, clicking, len(self.runs), len(failures)),
             file=sys.stderr,
         )
         self.assertEqual(failures, [], "seed %d: TELLURIN_STORM_SEED=%d repeats it" % (seed, seed))

@@ -143,6 +143,16 @@ READINGS = {
     "long-exponent": "1e0000000000000000000003", "huge-exponent": "0.1e99999999999",
 }
 
+# "m<figure> <cut>" tries the midpoint above the figure; other seeds are texts.
+PLAIN = {
+    "batch-figure": "2.35", "whole": "10", "minus": "-12.5", "plus": "+0.5", "minus-zero": "-0",
+    "leading-point": ".5", "trailing-point": "5.", "german": "2,5", "grouped": "1,000",
+    "two-to-53": "9007199254740993", "exponent": "1e3", "blank": " 2.5", "sign-behind": "3-",
+    "long": "1.000000000000000111022302462515654042363166809082031251",
+    "mid-tenth": "m0.1 15", "mid-2.675": "m2.675 3", "mid-one": "m1 16", "mid-tiny": "m1e-25 17",
+    "mid-large": "m9007199254740992 15", "mid-batch": "m4.35 14",
+}
+
 EVALUATE = {
     "worked-1": (2, 1, 10, 5, 8), "worked-2": (3.5, 0, 12, 10, 10),
     "worked-3": (1, 0.5, 5, 2.5, 6), "worked-4": (2, 1, 0, 3, 10),
@@ -220,6 +230,7 @@ def write(target, seeds):
 
 def main():
     write("fuzz_readings", {k: v.encode() for k, v in READINGS.items()})
+    write("fuzz_plain", {k: v.encode() for k, v in PLAIN.items()})
     evaluate = {k: evaluate_seed(v) for k, v in EVALUATE.items()}
     evaluate["worked-1-swiss"] = evaluate_seed(EVALUATE["worked-1"], other=2)
     evaluate["worked-1-no-break"] = evaluate_seed(EVALUATE["worked-1"], other=3)

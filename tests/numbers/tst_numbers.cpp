@@ -5,9 +5,12 @@
 
 #include <QtTest>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 using namespace tellurin;
 
@@ -21,6 +24,11 @@ QString q(const std::string& s) {
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 } // namespace
 
@@ -34,6 +42,8 @@ private slots:
     void standardDouble();
     void standardFixed_data();
     void standardFixed();
+    void standardShowingDigit_data();
+    void standardShowingDigit();
     void thousands_data();
     void thousands();
     void generalDouble_data();
@@ -46,6 +56,8 @@ private slots:
     void strictAccepts();
     void strictRejects_data();
     void strictRejects();
+    void plainReading_data();
+    void plainReading();
     void strictFixed_data();
     void strictFixed();
     void roundTrips_data();
@@ -144,6 +156,48 @@ void TestNumbers::standardFixed() {
     QFETCH(qint64, count);
     QFETCH(QString, expected);
     QCOMPARE(q(formatStandardFixed(count, 4, kEnglish)), expected);
+}
+
+void TestNumbers::standardShowingDigit_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("isFloat"); // the float's seven digits, or the double's fifteen
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    //                                        value       float    settings    expected
+    QTest::newRow("two decimals suffice")  << 23.5166   << false << kEnglish << "23.52";
+    QTest::newRow("grouped")               << 1234.567  << true  << kEnglish << "1,234.57";
+    QTest::newRow("zero")                  << 0.0       << true  << kEnglish << "0.00";
+    QTest::newRow("negative zero")         << -0.0      << false << kEnglish << "0.00";
+    QTest::newRow("just shows")            << 0.005     << false << kEnglish << "0.01";
+    QTest::newRow("third decimal")         << 0.0049    << false << kEnglish << "0.005";
+    QTest::newRow("rounds up a place")     << 0.0006    << false << kEnglish << "0.001";
+    QTest::newRow("below a half")          << 0.00049   << false << kEnglish << "0.0005";
+    QTest::newRow("a float's figure")      << 0.000198  << true  << kEnglish << "0.0002";
+    QTest::newRow("negative")              << -0.000198 << true  << kEnglish << "-0.0002";
+    QTest::newRow("German")                << 0.000198  << true  << kGerman  << "0,0002";
+    QTest::newRow("smallest float")        << double(std::numeric_limits<float>::denorm_min()) << true << kEnglish
+        << "0.000000000000000000000000000000000000000000001";
+    QTest::newRow("tiny double")           << 1e-30     << false << kEnglish
+        << "0.000000000000000000000000000001";
+    // clang-format on
+}
+
+// A figure that is not 0 never reads as 0; one that shows a digit at two decimals reads as the
+// "Standard" text.
+void TestNumbers::standardShowingDigit() {
+    QFETCH(double, value);
+    QFETCH(bool, isFloat);
+    QFETCH(NumberSettings, settings);
+    QFETCH(QString, expected);
+    const std::string text = isFloat ? formatStandardShowingDigit(float(value), settings)
+                                     : formatStandardShowingDigit(value, settings);
+    QCOMPARE(q(text), expected);
+    const std::string standard =
+        isFloat ? formatStandard(float(value), settings) : formatStandard(value, settings);
+    if (std::fabs(value) >= 0.005)
+        QCOMPARE(text, standard);
 }
 
 void TestNumbers::thousands_data() {
@@ -366,6 +420,73 @@ void TestNumbers::strictRejects() {
     QVERIFY(!strictNumber(text.toStdString(), settings).has_value());
 }
 
+void TestNumbers::plainReading_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<bool>("taken");      // plainNumber answers
+    QTest::addColumn<double>("expected"); // kNoNumber: no strict number
+
+    const QString zeros300 = QString(300, '0');
+    // clang-format off
+    //                                            text                      settings   taken  expected
+    QTest::newRow("batch figure")              << "2.35"                 << kEnglish << true  << 2.35;
+    QTest::newRow("whole")                     << "10"                   << kEnglish << true  << 10.0;
+    QTest::newRow("minus")                     << "-2.5"                 << kEnglish << true  << -2.5;
+    QTest::newRow("plus")                      << "+12.5"                << kEnglish << true  << 12.5;
+    QTest::newRow("minus zero")                << "-0"                   << kEnglish << true  << -0.0;
+    QTest::newRow("minus zero fraction")       << "-0.000"               << kEnglish << true  << -0.0;
+    QTest::newRow("leading point")             << ".5"                   << kEnglish << true  << 0.5;
+    QTest::newRow("trailing point")            << "5."                   << kEnglish << true  << 5.0;
+    QTest::newRow("leading zeros")             << "000000000000000000000012.5" << kEnglish << true << 12.5;
+    QTest::newRow("german decimal")            << "-2,5"                 << kGerman  << true  << -2.5;
+    QTest::newRow("2^53 exactly")              << "9007199254740992"     << kEnglish << true  << 9007199254740992.0;
+    // Beyond 2^53 or 10^22 the digits go to <charconv>, which rounds halves to even.
+    QTest::newRow("2^53 + 1, a midpoint")      << "9007199254740993"     << kEnglish << true  << 9007199254740992.0;
+    QTest::newRow("a hair above that")         << "9007199254740993.0000000001" << kEnglish << true << 9007199254740994.0;
+    QTest::newRow("midpoint above 1")          << "1.00000000000000011102230246251565404236316680908203125" << kEnglish << true << 1.0;
+    QTest::newRow("a hair above it")           << "1.000000000000000111022302462515654042363166809082031251" << kEnglish << true << std::nextafter(1.0, 2.0);
+    QTest::newRow("a hair below it")           << "1.000000000000000111022302462515654042363166809082031249" << kEnglish << true << 1.0;
+    QTest::newRow("22 decimals")               << "0.0000000000000000000001" << kEnglish << true << 1e-22;
+    QTest::newRow("23 decimals")               << "0.00000000000000000000001" << kEnglish << true << 1e-23;
+    // Left to the general reading, which gives the same figure.
+    QTest::newRow("german many digits")        << "9007199254740993,5"   << kGerman  << false << 9007199254740994.0;
+    QTest::newRow("german grouping")           << "2.5"                  << kGerman  << false << 25.0;
+    QTest::newRow("grouped")                   << "1,000"                << kEnglish << false << 1000.0;
+    QTest::newRow("blank in front")            << " 2.5"                 << kEnglish << false << 2.5;
+    QTest::newRow("sign behind")               << "3-"                   << kEnglish << false << -3.0;
+    QTest::newRow("exponent")                  << "1e3"                  << kEnglish << false << 1000.0;
+    QTest::newRow("multi-byte decimal")        << "2\u066B5"            << kArabic  << false << 2.5;
+    QTest::newRow("subnormal")                 << "0." + zeros300 + "00000000000000000000001" << kEnglish << false << 1e-323;
+    QTest::newRow("many zeros")                << "0." + zeros300        << kEnglish << false << 0.0;
+    QTest::newRow("beyond double range")       << "1" + zeros300 + "000000000" << kEnglish << false << kNoNumber;
+    QTest::newRow("lone minus")                << "-"                    << kEnglish << false << kNoNumber;
+    QTest::newRow("lone decimal")              << "."                    << kEnglish << false << kNoNumber;
+    QTest::newRow("empty")                     << ""                     << kEnglish << false << kNoNumber;
+    QTest::newRow("two decimals")              << "1.2.3"                << kEnglish << false << kNoNumber;
+    // clang-format on
+}
+
+// The quick reading answers for the plain texts, with the general reading's very float.
+void TestNumbers::plainReading() {
+    QFETCH(QString, text);
+    QFETCH(NumberSettings, settings);
+    QFETCH(bool, taken);
+    QFETCH(double, expected);
+    const std::string t = text.toStdString();
+    const auto plain = plainNumber(t, settings);
+    const auto general = generalNumber(t, settings);
+    const auto strict = strictNumber(t, settings);
+    QCOMPARE(plain.has_value(), taken);
+    QCOMPARE(strict.has_value(), !std::isnan(expected));
+    QCOMPARE(general.has_value(), strict.has_value());
+    if (!strict)
+        return;
+    QVERIFY2(sameBits(*strict, expected), qPrintable(QString::number(*strict, 'g', 17)));
+    QVERIFY(sameBits(*general, expected));
+    if (plain)
+        QVERIFY(sameBits(*plain, expected));
+}
+
 void TestNumbers::strictFixed_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<NumberSettings>("settings");
@@ -500,8 +621,14 @@ void TestNumbers::readCell() {
 void TestNumbers::noCLibraryLocale() {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
+        // scripts/test and CI generate the locale; there a missing one is a fault of the set-up
+        // that would otherwise pass unseen as a skip.
+        if (qEnvironmentVariableIsSet("TELLURIN_REQUIRE_LOCALES"))
+            QFAIL(
+                "no German C locale (de_DE.UTF-8) installed, and TELLURIN_REQUIRE_LOCALES is set");
         QSKIP("no German C locale installed");
+    }
     const double read = tellurin::readCell("2.5", kEnglish);
     const std::string shown = formatGeneral(2.5, kEnglish);
     std::setlocale(LC_ALL, saved.c_str());
