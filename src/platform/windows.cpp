@@ -61,31 +61,33 @@ bool FrameWatch::changed(const QWidget& window) {
         return false;
     known_ = frame;
     return true;
-    NestedEvents::NestedEvents() {
-        ++nestedHandlings;
-    }
+}
 
-    NestedEvents::~NestedEvents() {
-        if (--nestedHandlings > 0)
-            return;
-        std::vector<QPointer<QObject>> ready;
-        ready.swap(waiting());
-        for (const QPointer<QObject>& object : ready)
-            if (object)
-                deleteWhenOutermost(*object, 0);
-    }
+NestedEvents::NestedEvents() {
+    ++nestedHandlings;
+}
 
-    void deleteAtOutermostLoop(QObject & object) {
-        deleteWhenOutermost(object, 0);
-    }
+NestedEvents::~NestedEvents() {
+    if (--nestedHandlings > 0)
+        return;
+    std::vector<QPointer<QObject>> ready;
+    ready.swap(waiting());
+    for (const QPointer<QObject>& object : ready)
+        if (object)
+            deleteWhenOutermost(*object, 0);
+}
 
-    QWidget* lastingWindow(QWidget * window) {
-        if (!window)
-            return nullptr;
-        QWidget* top = window->window();
-        while (top->parentWidget())
-            top = top->parentWidget()->window();
-        return top;
-    }
+void deleteAtOutermostLoop(QObject& object) {
+    deleteWhenOutermost(object, 0);
+}
+
+QWidget* lastingWindow(QWidget* window) {
+    if (!window)
+        return nullptr;
+    QWidget* top = window->window();
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    return top;
+}
 
 } // namespace tellurin
