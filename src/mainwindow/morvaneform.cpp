@@ -100,7 +100,12 @@ void Morvaneform::createControls() {
 
 void Morvaneform::showSheet() {
     // Connected before anyone else can: the grid and the value box show a change before any
-    // other window hears of it.
+    // other window hears of it. A text written into the figure column directly reaches the sheet
+    // too: the two stay one.
+    connect(Thegrid, &Grid::cellTextChanged, this, [this](int row, int col) {
+        if (col == figure::Column)
+            sheet_.setText(row, Thegrid->cellText(row, col));
+    });
     connect(&sheet_, &FigureSheet::textChanged, this, [this](int row, const QString& text) {
         Thegrid->setCellText(row, figure::Column, text);
     });

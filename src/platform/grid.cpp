@@ -189,6 +189,7 @@ void Grid::setText(const QString& text) {
         return;
     cell = text;
     cellChanged(row_, col_);
+    emit cellTextChanged(row_, col_);
 }
 
 void Grid::setNumber(double value) {
@@ -213,6 +214,7 @@ void Grid::setCellText(int row, int col, const QString& text) {
         return;
     cell = text;
     cellChanged(row, col);
+    emit cellTextChanged(row, col);
 }
 
 bool Grid::isSelected(int row, int col) const {

@@ -93,6 +93,8 @@ public:
 
 signals:
     void cellClicked();
+    // A cell's text has changed, whoever wrote it.
+    void cellTextChanged(int row, int col);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
