@@ -37,7 +37,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for file in ./usr/bin/tellurin ./usr/share/tellurin/tellurin.hlp \
     ./usr/share/doc/tellurin/copyright ./usr/share/doc/tellurin/changelog.Debian.gz \
     ./usr/share/man/man1/tellurin.1.gz ./usr/share/applications/tellurin.desktop \
-    ./usr/share/metainfo/io.github.tellurin.Tellurin.metainfo.xml \
+    ./usr/share/metainfo/io.github.tellurin.tellurin.metainfo.xml \
     ./usr/share/icons/hicolor/32x32/apps/tellurin.png \
     ./usr/share/icons/hicolor/scalable/apps/tellurin.svg; do
     grep -qxF "$file" <<<"$contents" || fail "not in the package: $file"
