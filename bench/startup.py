@@ -1,30 +1,32 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Start-up time and peak memory of tellurin beside a bare Qt Widgets window, plus the latency
+"""Start-up time and peak memory of tellurin beside a Qt window of its kind, plus the latency
 figures of the Google Benchmark programs, all from one release build.
 
-Start-up: the time from just before the process is spawned to the X server's first drawing into
-the new top-level window, as seen by a small Xlib client (ctypes) on a private Xvfb with a private
-session bus. The client listens on the root window (SubstructureNotify for the map, a DAMAGE
-object with raw rectangles for the drawing) and blocks in select() between events, so nothing is
-spawned or polled while a program starts. Xvfb paints no background for Qt's windows, so the first
-damage inside the mapped window is the program's own first paint (Qt's backing store reaching the
-server). Also printed: when the window was mapped, and when it stopped changing (no new damage
-for --quiet ms).
+Start-up: the time from just before the process is spawned to the program's first drawing on the
+screen, on a private Xvfb that runs as a user's `xvfb-run` does: without -noreset and with the
+program as its only client. No X client watches, since one would keep the server from resetting
+when a program's first connection closes; the screen is read instead from the frame buffer that
+Xvfb keeps in a memory-mapped file (-fbdir), polled every half millisecond. Xvfb paints no
+background for Qt's windows, so the first change of the screen is the program's own first paint.
+Also printed: when the screen stopped changing (nothing new for --quiet ms).
 
-Peak memory: VmHWM from /proc/<pid>/status once the window has gone quiet, just before SIGTERM;
+Peak memory: VmHWM from /proc/<pid>/status once the screen has gone quiet, just before SIGTERM;
 wait4's ru_maxrss is read as a cross-check.
 
-The programs: the bare window (a 570 x 460 QWidget, the baseline of the targets), the same window
-with one label (shows what Qt's font set-up costs any window with text; no target) and tellurin,
-each started --runs times in rotating order after --warmup unmeasured starts.
+The programs: the reference window (a Qt window of tellurin's size with labels and a small table
+of text, the floor a window of this kind cannot beat, and the baseline of the targets), the bare
+window (the same size, empty; shows what text and a table cost any window; no target) and
+tellurin, each started --runs times in rotating order after --warmup unmeasured starts.
 
 Usage: /usr/bin/python3 bench/startup.py [--build-dir DIR] [--runs N] [--no-build] [--no-bench]
+                                         [--compare NAME=PROGRAM]
 """
 
 import argparse
 import ctypes
 import json
+import mmap
 import os
 import select
 import shutil
@@ -38,116 +40,95 @@ import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-BARE_WINDOW = r"""
+# Tellurin's window, client area and menu bar, in pixels at 96 dpi.
+WINDOW_W, WINDOW_H = 570, 460
+
+REFERENCE_WINDOW = r"""
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QWidget>
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget w;
-    w.resize(570, 460);
-    w.setWindowTitle(QStringLiteral("Bare"));
-#ifdef WITH_TEXT
-    QLabel label(QStringLiteral("Theoretic value"), &w);
-    label.move(20, 20);
+    w.resize(WINDOW_W, WINDOW_H);
+    w.setWindowTitle(QStringLiteral("Reference"));
+#ifdef WITH_CONTENT
+    const char* const texts[] = {"Theoretic Stock Value:", "33", "Target Yield", "Term"};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(texts[i]), &w);
+        label->move(20, 20 + 30 * i);
+    }
+    auto* table = new QTableWidget(5, 2, &w);
+    table->setGeometry(20, 150, 400, 170);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    const char* const rows[] = {"Annual Earnings per Share", "Annual Dividends per Share",
+                                "Annual Growth Rate (%)", "Term (Years)", "Target Yield (%)"};
+    for (int r = 0; r < 5; ++r) {
+        table->setItem(r, 0, new QTableWidgetItem(QString::fromLatin1(rows[r])));
+        table->setItem(r, 1, new QTableWidgetItem(QString::number(r + 1)));
+    }
 #endif
     w.show();
     return QApplication::exec();
 }
 """
 
-# Targets: start-up and memory against the bare window; latencies in milliseconds.
-RATIO_TARGET = 1.25
+# Targets against the reference window: start-up (first paint) and peak memory; latencies in
+# milliseconds.
+RATIO_TARGETS = {"paint": 1.10, "hwm": 1.15}
 LATENCY_TARGETS_MS = {"BM_KeyPressToValue/100": 2.0, "BM_KeyPressToValue/10000": 10.0}
 
-CREATE_NOTIFY, DESTROY_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY = 16, 17, 19, 22
-SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-DAMAGE_REPORT_RAW_RECTANGLES = 0
+XWD_HEADER = struct.Struct(">25I")
+POLL_S = 0.0005
 
 
-class XWatcher:
-    """An Xlib connection that reports new top-level windows and drawing on the screen."""
+class FrameWatch:
+    """Xvfb's screen as it keeps it in its -fbdir file (XWD format), read without connecting."""
 
-    def __init__(self, display):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.xd = ctypes.CDLL("libXdamage.so.1")
-        vp, ul = ctypes.c_void_p, ctypes.c_ulong
-        self.x.XOpenDisplay.restype = vp
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ul
-        self.x.XDefaultRootWindow.argtypes = [vp]
-        self.x.XSelectInput.argtypes = [vp, ul, ctypes.c_long]
-        self.x.XPending.argtypes = [vp]
-        self.x.XNextEvent.argtypes = [vp, vp]
-        self.x.XConnectionNumber.argtypes = [vp]
-        self.x.XFlush.argtypes = [vp]
-        self.x.XCloseDisplay.argtypes = [vp]
-        pint = ctypes.POINTER(ctypes.c_int)
-        self.xd.XDamageQueryExtension.argtypes = [vp, pint, pint]
-        self.xd.XDamageCreate.restype = ul
-        self.xd.XDamageCreate.argtypes = [vp, ul, ctypes.c_int]
-
-        self.dpy = self.x.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise RuntimeError(f"cannot open display {display}")
-        self.root = self.x.XDefaultRootWindow(self.dpy)
-        base, err = ctypes.c_int(), ctypes.c_int()
-        if not self.xd.XDamageQueryExtension(self.dpy, ctypes.byref(base), ctypes.byref(err)):
-            raise RuntimeError("the X server has no DAMAGE extension")
-        self.damage_notify = base.value
-        self.x.XSelectInput(self.dpy, self.root, SUBSTRUCTURE_NOTIFY_MASK)
-        # Damage on the root covers every window drawn on the screen, so no window is missed
-        # between its creation and its first paint.
-        self.xd.XDamageCreate(self.dpy, self.root, DAMAGE_REPORT_RAW_RECTANGLES)
-        self.x.XFlush(self.dpy)
-        self.fd = self.x.XConnectionNumber(self.dpy)
-        self.buf = (ctypes.c_long * 24)()  # sizeof(XEvent)
-        self.geometry = {}
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            header = XWD_HEADER.unpack(f.read(XWD_HEADER.size))
+            self._file = open(path, "rb")
+        size, bytes_per_line, colours, height = header[0], header[12], header[19], header[5]
+        self.start = size + 12 * colours
+        self.line = bytes_per_line
+        self.end = self.start + bytes_per_line * height
+        self.pixel = header[11] // 8
+        self.map = mmap.mmap(self._file.fileno(), 0, prot=mmap.PROT_READ)
+        self.empty = self.frame()
 
     def close(self):
-        self.x.XCloseDisplay(self.dpy)
+        self.map.close()
+        self._file.close()
 
-    def events(self, deadline):
-        """Yields (time, kind, window, rect) until deadline() has passed; blocks in select()."""
-        while True:
-            while self.x.XPending(self.dpy):
-                self.x.XNextEvent(self.dpy, self.buf)
-                now = time.perf_counter()
-                ev = self._decode(bytes(self.buf))
-                if ev:
-                    yield (now,) + ev
-            left = deadline() - time.perf_counter()
-            if left <= 0:
-                return
-            select.select([self.fd], [], [], left)
+    def frame(self):
+        return self.map[self.start:self.end]
 
-    def _decode(self, raw):
-        kind = struct.unpack_from("i", raw, 0)[0]
-        if kind == self.damage_notify:
-            x, y, w, h = struct.unpack_from("hhHH", raw, 64)
-            return ("damage", None, (x, y, w, h))
-        if kind in (CREATE_NOTIFY, CONFIGURE_NOTIFY):
-            win = struct.unpack_from("L", raw, 40)[0]
-            x, y, w, h = struct.unpack_from("iiii", raw, 48)
-            self.geometry[win] = (x, y, w, h)
-            return ("create" if kind == CREATE_NOTIFY else "configure", win, (x, y, w, h))
-        if kind == MAP_NOTIFY:
-            win = struct.unpack_from("L", raw, 40)[0]
-            override = struct.unpack_from("i", raw, 48)[0]
-            return ("map-override" if override else "map", win, self.geometry.get(win))
-        if kind == DESTROY_NOTIFY:
-            return ("destroy", struct.unpack_from("L", raw, 40)[0], None)
-        return None
+    def wait_for_empty(self, timeout):
+        """Waits until the screen shows nothing but the root again (the last window gone)."""
+        deadline = time.perf_counter() + timeout
+        while self.frame() != self.empty:
+            if time.perf_counter() > deadline:
+                return False
+            time.sleep(0.005)
+        return True
 
-    def drain(self, quiet):
-        """Reads events until none has come for `quiet` seconds."""
-        last = [time.perf_counter()]
-        for _ in self.events(lambda: last[0] + quiet):
-            last[0] = time.perf_counter()
-
-
-def overlaps(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+    def size_drawn(self, frame):
+        """Width and height of the box around everything that differs from the empty screen."""
+        rows, columns = [], 0
+        for y in range(0, len(frame), self.line):
+            a, b = frame[y:y + self.line], self.empty[y:y + self.line]
+            if a != b:
+                rows.append(y // self.line)
+                columns |= int.from_bytes(a, "big") ^ int.from_bytes(b, "big")
+        if not rows:
+            return (0, 0)
+        first = (self.line * 8 - columns.bit_length()) // 8
+        last = self.line - 1 - ((columns & -columns).bit_length() - 1) // 8
+        return ((last - first + 1) // self.pixel, rows[-1] - rows[0] + 1)
 
 
 def peak_rss_kib(pid):
@@ -158,42 +139,45 @@ def peak_rss_kib(pid):
     return 0
 
 
-def run_once(watcher, program, env, quiet, timeout):
-    """One start: returns a dict of times (ms from spawn) and memory (KiB)."""
-    watcher.drain(0.05)
+def run_once(watch, program, env, quiet, timeout, want_size=False):
+    """One start: returns a dict of times (ms from spawn) and memory (KiB), or None."""
+    if not watch.wait_for_empty(5):
+        raise RuntimeError("the screen did not clear after the last program")
+    # The server resets once its last client has gone; let it finish before the next start.
+    time.sleep(0.1)
     devnull = os.open(os.devnull, os.O_WRONLY)
     actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
     t0 = time.perf_counter()
     pid = os.posix_spawn(program, [program], env, file_actions=actions)
     os.close(devnull)
-    window = rect = None
-    t_map = t_paint = t_last = None
-    deadline = [t0 + timeout]
-    for now, kind, win, geom in watcher.events(lambda: deadline[0]):
-        if kind == "map" and window is None:
-            window, rect, t_map = win, geom, now
-        elif kind == "configure" and win == window:
-            rect = geom
-        elif kind == "damage" and window is not None and rect and overlaps(geom, rect):
+    t_paint = t_last = None
+    shown = watch.empty
+    deadline = t0 + timeout
+    while True:
+        now = time.perf_counter()
+        if now > deadline:
+            break
+        frame = watch.frame()
+        if frame != shown:
+            shown = frame
+            t_last = now
             if t_paint is None:
                 t_paint = now
-            t_last = now
-            deadline[0] = now + quiet
+            deadline = now + quiet
+        time.sleep(POLL_S)
     result = None
     if t_paint is not None:
         result = {
-            "map": (t_map - t0) * 1e3,
             "paint": (t_paint - t0) * 1e3,
             "settled": (t_last - t0) * 1e3,
             "hwm": peak_rss_kib(pid),
-            "size": rect[2:],
         }
+        if want_size:
+            result["size"] = watch.size_drawn(shown)
     os.kill(pid, signal.SIGTERM)
     _, _, usage = os.wait4(pid, 0)
     if result:
         result["maxrss"] = usage.ru_maxrss
-    # Let the server repaint the uncovered root before the next start.
-    watcher.drain(0.1)
     return result
 
 
@@ -204,11 +188,12 @@ def free_display(first):
     raise RuntimeError("no free X display number")
 
 
-def start_xvfb(number):
+def start_xvfb(number, fbdir):
+    """Xvfb as xvfb-run starts it (no -noreset), with its screen in a file under fbdir."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-         "-displayfd", str(write_end)],
+         "-fbdir", fbdir, "-displayfd", str(write_end)],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     ready, _, _ = select.select([read_end], [], [], 10)
@@ -232,16 +217,18 @@ def build(build_dir, jobs):
             print(f"note: {bench} was not built (Google Benchmark missing?)")
 
 
-def build_bare(workdir, defines=()):
-    """The bare window, built with g++ and pkg-config; WITH_TEXT adds one label."""
-    source = os.path.join(workdir, "bare_window.cpp")
-    program = os.path.join(workdir, "bare_window" + "".join("_" + d.lower() for d in defines))
+def build_window(workdir, name, defines=()):
+    """The reference or the bare window, built with g++ and pkg-config."""
+    source = os.path.join(workdir, "reference_window.cpp")
+    program = os.path.join(workdir, name)
     with open(source, "w") as f:
-        f.write(BARE_WINDOW)
+        f.write(REFERENCE_WINDOW)
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"], check=True,
                            capture_output=True, text=True).stdout.split()
+    size = [f"-DWINDOW_W={WINDOW_W}", f"-DWINDOW_H={WINDOW_H}"]
     subprocess.run(["g++", "-std=c++20", "-O2", "-DNDEBUG", "-DQT_NO_DEBUG_OUTPUT", "-fPIC"]
-                   + ["-D" + d for d in defines] + [source, "-o", program] + flags, check=True)
+                   + size + ["-D" + d for d in defines] + [source, "-o", program] + flags,
+                   check=True)
     return program
 
 
@@ -266,7 +253,8 @@ def start_session_bus():
 def measure_startup(args, programs):
     """Starts each program args.runs times, rotating the order; returns results per name."""
     number = args.display if args.display is not None else free_display(150)
-    xvfb = start_xvfb(number)
+    fbdir = tempfile.mkdtemp(prefix="tellurin-startup-fb-")
+    xvfb = start_xvfb(number, fbdir)
     bus, bus_address = start_session_bus()
     runtime = tempfile.mkdtemp(prefix="tellurin-startup-rt-")
     os.chmod(runtime, 0o700)
@@ -276,42 +264,47 @@ def measure_startup(args, programs):
         env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
     results = {name: [] for name in programs}
     failures = {name: 0 for name in programs}
-    watcher = None
+    sizes = {}
+    watch = None
     quiet = args.quiet / 1e3
     try:
-        watcher = XWatcher(f":{number}")
+        watch = FrameWatch(os.path.join(fbdir, "Xvfb_screen0"))
         names = list(programs)
         for name in names:  # warm the page cache and the font cache
-            for _ in range(args.warmup):
-                run_once(watcher, programs[name], env, quiet, args.timeout)
+            for i in range(args.warmup):
+                r = run_once(watch, programs[name], env, quiet, args.timeout, want_size=i == 0)
+                if r and "size" in r:
+                    sizes[name] = r["size"]
         for i in range(args.runs):
             shift = i % len(names)
             for name in names[shift:] + names[:shift]:
-                r = run_once(watcher, programs[name], env, quiet, args.timeout)
+                r = run_once(watch, programs[name], env, quiet, args.timeout)
                 if r:
                     results[name].append(r)
                 else:
                     failures[name] += 1
     finally:
-        if watcher:
-            watcher.close()
+        if watch:
+            watch.close()
         if bus:
             bus.terminate()
             bus.wait()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(runtime, ignore_errors=True)
-    return results, failures
+        shutil.rmtree(fbdir, ignore_errors=True)
+    return results, failures, sizes
 
 
-def report_startup(results, failures, runs, baseline, judged):
+def report_startup(results, failures, sizes, runs, baseline, judged):
     """Prints medians per program and the ratios to the baseline; judges the `judged` ones."""
     names = list(results)
-    print(f"\nStart-up on Xvfb, {runs} runs of each program in rotating order (medians)")
-    rows = [("window mapped", "map", "ms"), ("first paint", "paint", "ms"),
-            ("window settled", "settled", "ms"), ("peak RSS (VmHWM)", "hwm", "MiB"),
-            ("ru_maxrss", "maxrss", "MiB")]
-    print(f"{'':18}" + "".join(f"{n:>17}" for n in names))
+    print(f"\nStart-up on Xvfb without -noreset, the program its only client; {runs} runs of "
+          "each program in rotating order (medians)")
+    rows = [("first paint", "paint", "ms"), ("screen settled", "settled", "ms"),
+            ("peak RSS (VmHWM)", "hwm", "MiB"), ("ru_maxrss", "maxrss", "MiB")]
+    width = max(17, max(len(n) for n in names) + 2)
+    print(f"{'':18}" + "".join(f"{n:>{width}}" for n in names))
     medians = {}
     for label, key, unit in rows:
         scale = 1 / 1024 if unit == "MiB" else 1
@@ -319,10 +312,12 @@ def report_startup(results, failures, runs, baseline, judged):
         for n in names:
             m = median([r[key] for r in results[n]]) * scale
             medians[n, key] = m
-            line += f"{m:>13.1f} {unit:3}"
+            line += f"{m:>{width - 4}.1f} {unit:3}"
         print(line)
     ok = all(results[n] for n in names)
-    print(f"\nratios to the {baseline} (target <= {RATIO_TARGET:.2f} for {', '.join(judged)})")
+    targets = ", ".join(f"{k} <= {v:.2f}x" for k, v in
+                        (("start-up", RATIO_TARGETS["paint"]), ("memory", RATIO_TARGETS["hwm"])))
+    print(f"\nratios to the {baseline} (targets for {', '.join(judged)}: {targets})")
     for n in names:
         if n == baseline:
             continue
@@ -331,15 +326,15 @@ def report_startup(results, failures, runs, baseline, judged):
             ratio = medians[n, key] / medians[baseline, key]
             verdict = ""
             if n in judged:
-                met = ratio <= RATIO_TARGET
+                met = ratio <= RATIO_TARGETS[key]
                 ok = ok and met
                 verdict = " met" if met else " MISSED"
             parts.append(f"{label} {ratio:.2f}x{verdict}")
-        print(f"  {n:16} " + "; ".join(parts))
+        print(f"  {n:{width}} " + "; ".join(parts))
     for n in names:
-        if results[n]:
-            w, h = results[n][0]["size"]
-            print(f"  {n:16} window {w} x {h} px")
+        if n in sizes:
+            w, h = sizes[n]
+            print(f"  {n:{width}} drew {w} x {h} px")
     for name, count in failures.items():
         if count:
             print(f"warning: {count} start(s) of {name} showed no painted window in time")
@@ -411,8 +406,8 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5, help="benchmark repetitions")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--no-bench", action="store_true", help="skip the benchmark programs")
-    parser.add_argument("--no-text-baseline", action="store_true",
-                        help="leave out the bare window with one label")
+    parser.add_argument("--no-bare", action="store_true",
+                        help="leave out the bare window (the second line)")
     parser.add_argument("--compare", action="append", default=[], metavar="[NAME=]PROGRAM",
                         help="another build of the program to start alongside (before/after)")
     args = parser.parse_args()
@@ -427,14 +422,15 @@ def main():
     for entry in args.compare:
         name, _, path = entry.rpartition("=")
         others[name or os.path.basename(path)] = os.path.abspath(path)
-    with tempfile.TemporaryDirectory(prefix="tellurin-bare-") as work:
-        programs = {"bare window": build_bare(work)}
-        if not args.no_text_baseline:
-            programs["bare + label"] = build_bare(work, ["WITH_TEXT"])
+    reference = "reference window"
+    with tempfile.TemporaryDirectory(prefix="tellurin-reference-") as work:
+        programs = {reference: build_window(work, "reference_window", ["WITH_CONTENT"])}
+        if not args.no_bare:
+            programs["bare window"] = build_window(work, "bare_window")
         programs["tellurin"] = tellurin
         programs.update(others)
-        results, failures = measure_startup(args, programs)
-    ok = report_startup(results, failures, args.runs, "bare window", ["tellurin"])
+        results, failures, sizes = measure_startup(args, programs)
+    ok = report_startup(results, failures, sizes, args.runs, reference, ["tellurin"])
     if not args.no_bench:
         ok = report_benchmarks(build_dir, args.repetitions) and ok
     print("\nall targets met" if ok else "\nsome targets missed")

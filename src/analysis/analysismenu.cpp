@@ -15,10 +15,6 @@
 
 namespace tellurin {
 
-namespace {
-constexpr int kGap = 8;
-} // namespace
-
 AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus) : QObject(&form), f_(form) {
     analysismenu = new QMenu(QStringLiteral("&Analysis"), f_.menuBar());
     f_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
@@ -48,21 +44,23 @@ void AnalysisMenu::marketPriceItem_Click() {
         price_ = new MarketPriceWindow(f_);
         connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
         // A closed window takes its price with it.
-        connect(price_, &QObject::destroyed, this, [this] {
+        connect(price_, &AnalysisWindow::closed, this, [this] {
+            price_ = nullptr;
             if (table_)
                 table_->setPrice(std::nullopt);
         });
     }
-    price_->present(0);
+    price_->present();
     price_->Pricebox->setFocus();
     priceChanged();
 }
 
 void AnalysisMenu::sensitivityItem_Click() {
-    if (!table_)
+    if (!table_) {
         table_ = new SensitivityWindow(f_);
-    // Below the Market Price window where that is open.
-    table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
+        connect(table_, &AnalysisWindow::closed, this, [this] { table_ = nullptr; });
+    }
+    table_->present();
     table_->Table->setFocus();
     priceChanged();
 }

@@ -4,6 +4,7 @@
 #include "platform/style.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace tellurin {
 
@@ -53,6 +54,9 @@ void SensitivityModel::clear() {
 }
 
 void SensitivityModel::setPrice(std::optional<double> price) {
+    // A price of 0 or below is refused: nothing stands above or below it.
+    if (price && !(std::isfinite(*price) && *price > 0))
+        price.reset();
     if (price == price_)
         return;
     price_ = price;
@@ -72,10 +76,14 @@ Against SensitivityModel::against(int row, int column) const {
     const SensitivityCell& cell = table_.at(row, column);
     if (cell.Failed)
         return Against::None;
-    if (cell.Value > *price_)
+    switch (SideOfPrice(cell.Value, *price_)) {
+    case PriceSide::Above:
         return Against::Above;
-    if (cell.Value < *price_)
+    case PriceSide::Below:
         return Against::Below;
+    case PriceSide::At:
+        break;
+    }
     return Against::None;
 }
 

@@ -40,22 +40,36 @@ std::string chosenPlatform(int argc, char* argv[]) {
     return name.substr(0, name.find(':'));
 }
 
-bool displayAvailable(int argc, char* argv[]) {
+DisplayProbe::DisplayProbe(int argc, char* argv[]) {
     const bool explicitChoice = option(argc, argv, "platform") || environment("QT_QPA_PLATFORM");
+    available_ = true;
     if (chosenPlatform(argc, argv) != "xcb")
-        return true;
+        return;
     // On a Wayland desktop the toolkit may choose its Wayland plugin by itself.
     if (!explicitChoice && environment("WAYLAND_DISPLAY"))
-        return true;
+        return;
     const char* display = option(argc, argv, "display");
     if (!display)
         display = environment("DISPLAY");
-    if (!display)
-        return false;
-    xcb_connection_t* c = xcb_connect(display, nullptr);
-    const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return ok;
+    if (!display) {
+        available_ = false;
+        return;
+    }
+    connection_ = xcb_connect(display, nullptr);
+    available_ = xcb_connection_has_error(connection_) == 0;
+    if (!available_)
+        release();
+}
+
+DisplayProbe::~DisplayProbe() {
+    release();
+}
+
+void DisplayProbe::release() {
+    // xcb_connect returns an error object (never null) that must be freed all the same.
+    if (connection_)
+        xcb_disconnect(connection_);
+    connection_ = nullptr;
 }
 
 } // namespace tellurin

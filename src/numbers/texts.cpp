@@ -4,6 +4,7 @@
 #include "numbers/decimal.h"
 #include "numbers/digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,6 +102,22 @@ template <class F> std::string standardText(F value, const NumberSettings& ns) {
     return fixedText(shownDecimal(value), kStandardDecimals, ns, true);
 }
 
+// The decimals that show the first significant digit of d once rounded: 0.000198 needs four
+// (0.0002), 0.0006 three (0.001).
+int decimalsShowingDigit(const Decimal& d) {
+    if (decimal::isZero(d))
+        return 0;
+    const int first = 1 - d.point; // the decimal place of the first digit
+    return d.digits[0] >= '5' ? first - 1 : first;
+}
+
+template <class F> std::string standardShowingDigit(F value, const NumberSettings& ns) {
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const Decimal d = shownDecimal(value);
+    return fixedText(d, std::max(kStandardDecimals, decimalsShowingDigit(d)), ns, true);
+}
+
 // Fixed form below 10^significant and down to 0.0001; exponent form outside, as a grid cell
 // writes figures that its digits cannot show exactly (1E+15, 1.234568E+07, 1.5E-05).
 template <class F> std::string generalText(F value, const NumberSettings& ns) {
@@ -138,6 +155,14 @@ std::string formatStandard(float value, const NumberSettings& ns) {
 
 std::string formatStandard(double value, const NumberSettings& ns) {
     return standardText(value, ns);
+}
+
+std::string formatStandardShowingDigit(float value, const NumberSettings& ns) {
+    return standardShowingDigit(value, ns);
+}
+
+std::string formatStandardShowingDigit(double value, const NumberSettings& ns) {
+    return standardShowingDigit(value, ns);
 }
 
 std::string formatStandardFixed(std::int64_t count, int scale, const NumberSettings& ns) {

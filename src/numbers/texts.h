@@ -14,6 +14,10 @@ namespace tellurin {
 // A float starts from its value rounded to 7 significant digits, a double from 15.
 std::string formatStandard(float value, const NumberSettings& ns);
 std::string formatStandard(double value, const NumberSettings& ns);
+// "Standard", with as many more decimals as a figure that is not 0 needs to show a digit that is
+// not 0 (0.000198 gives 0.0002); 0 itself keeps two.
+std::string formatStandardShowingDigit(float value, const NumberSettings& ns);
+std::string formatStandardShowingDigit(double value, const NumberSettings& ns);
 // "Standard" text of the exact fixed-point figure count x 10^-scale (the detail table's sum).
 std::string formatStandardFixed(std::int64_t count, int scale, const NumberSettings& ns);
 

@@ -20,34 +20,42 @@ inline constexpr float kImpliedGrowthMax = 1000.0f;
 // A figure found for a price.
 //
 // Figure is a grid figure: the float that its own grid text, FigureText (the general format of
-// the float), reads back to the way the window reads a cell. Of the grid figures in the range it
-// is the one at which Evaluate comes closest to the price; Value is the theoretic value there.
-// Text is the figure rounded to 0.01 percentage points, halves away from zero, with "%".
+// the float), reads back to the way the window reads a cell. Of the grid figures on either side
+// of where the value crosses the price it is the one at which the value box shows the price's
+// own text (ValueText of the price), and of those, or where neither does, the one whose value
+// comes closest to the price; Value is the theoretic value there. Text is the figure rounded to
+// 0.01 percentage points, halves away from zero, with "%", and with more decimals where a
+// figure that is not 0 would read as 0 (0.0002%).
 //
-// A figure is returned only when its value lies within half a cent of the price, or within
-// 0.1 % of it where neighbouring grid figures lie further apart in value than that (long terms,
-// large prices). Otherwise Failed is set and Text holds a status:
+// A figure is returned when the value box shows the price's text there, or when its value lies
+// within half a cent of the price, or within 0.1 % of it where neighbouring grid figures lie
+// further apart in value than that (long terms, large prices). Otherwise Failed is set and Text
+// holds a status:
 // - the status of the value box when the other four figures fail Evaluate's checks ("?" aside:
 //   with the solved figure in range the first check that fails is the one named), and
 //   "Missing or incorrect data" when one of them is not a finite number;
 // - "Price must be above 0" for a price that is 0, negative, NaN or infinite;
-// - "No single answer for these figures" when the value need not move one way with the figure:
-//   a term below 0, or earnings and dividends of opposite signs;
+// - "No single answer for these figures" when two figures of the range that read differently
+//   give the price (the value rises and falls over the range), or when the value may turn more
+//   than once (a growth or, for the growth, a yield of -100 or below);
 // - "Missing or incorrect data", the value box's text, when Evaluate fails for every figure in
 //   the range (powers of the other figures beyond the double range, a rate that underflows);
 // - "No yield gives this price" / "No growth gives this price" when no grid figure in the range
 //   gives the price: it lies beyond the values the range reaches, or where Evaluate fails
 //   (discounts beyond the double range at long terms, values beyond the float range).
 //
-// The search relies on this: with a term above 0, earnings above 0 and dividends of 0 or above,
-// the value falls as the yield rises and rises with the growth, without a break, over each range.
-// (Earnings below 0 with dividends of 0 or below give no value above 0: no figure for a price.)
-// Evaluate fails only at the far ends of each range (values beyond the float range at low yields
-// and high growths, discounts beyond the double range at high yields), so a failure tells on
-// which side of the answer it lies. The search starts where an exact model of the value (the
-// dividends as a geometric sum) meets the price, brackets the answer on Evaluate and bisects
-// over the floats between: some 12 evaluations, 43 at most whatever the input. At the float
-// level the value may step back by a rounding; the result is checked as above all the same.
+// With a term above 0, earnings above 0 and dividends of 0 or above, the value falls as the
+// yield rises and rises with the growth, without a break, over each range. Evaluate fails only
+// at the far ends of each range (values beyond the float range at low yields and high growths,
+// discounts beyond the double range at high yields), so a failure tells on which side of the
+// answer it lies. The search starts where an exact model of the value (the dividends as a
+// geometric sum) meets the price, brackets the answer on Evaluate and bisects over the floats
+// between: some 12 evaluations, 43 at most whatever the input. At the float level the value may
+// step back by a rounding; the result is checked as above all the same.
+//
+// Other figures (a negative term, earnings and dividends of opposite signs, a yield below 0 for
+// the growth) give a value that turns once at most over the range: the model finds where, and
+// each side is searched as above, the model telling where Evaluate fails.
 struct ImpliedFigure {
     std::string Text;
     bool Failed = true;
@@ -86,6 +94,11 @@ struct PriceAnalysis {
 };
 
 PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSettings& ns);
+
+// Where a value stands against a price as the value box shows them: at the price when the value
+// box's text of the value is that of a value of exactly the price, otherwise above or below.
+enum class PriceSide { Below, At, Above };
+PriceSide SideOfPrice(float value, double price);
 
 // The values around the current growth (rows) and yield (columns). Row i holds the growth
 // centre + (i - GrowthSteps) x GrowthStep, column j the yield centre + (j - YieldSteps) x

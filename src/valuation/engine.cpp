@@ -108,20 +108,26 @@ Outcome ComputeValue(ParameterSet& p) {
     return Outcome::Value;
 }
 
+std::string ValueText(float value, const NumberSettings& ns) {
+    if (value == 0.0f)
+        return "0";
+    if (value < kCentsBelow)
+        return formatStandard(value, ns);
+    if (value < kTenthsBelow) {
+        const float cut = std::trunc(value * 10.0f) / 10.0f;
+        return formatStandard(cut, ns);
+    }
+    return formatThousands(value, ns);
+}
+
 Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSettings& ns) {
     if (outcome != Outcome::Value)
         return {statusText(outcome), true};
     const float value = p.TheoreticValue;
-    const char* suffix = p.Dividends == 0.0f ? " (No dividends)" : "";
+    // A value of exactly 0 shows no suffix.
     if (value == 0.0f)
         return {"0", false};
-    if (value < kCentsBelow)
-        return {formatStandard(value, ns) + suffix, false};
-    if (value < kTenthsBelow) {
-        const float cut = std::trunc(value * 10.0f) / 10.0f;
-        return {formatStandard(cut, ns) + suffix, false};
-    }
-    return {formatThousands(value, ns) + suffix, false};
+    return {ValueText(value, ns) + (p.Dividends == 0.0f ? " (No dividends)" : ""), false};
 }
 
 Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns) {

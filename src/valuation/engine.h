@@ -37,6 +37,10 @@ Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns);
 Outcome ComputeValue(ParameterSet& p);
 Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSettings& ns);
 
+// The value box's text of a theoretic value, without the " (No dividends)" suffix: cents below
+// 5, tenths cut off below 30, whole numbers above.
+std::string ValueText(float value, const NumberSettings& ns);
+
 // Rounds a double to a 32-bit float; nullopt when the value has no finite float.
 std::optional<float> toFloat(double value);
 

@@ -3,6 +3,9 @@
 
 One Session per test process: Xvfb on a free display, the accessibility bus on the D-Bus
 session that run_e2e.py opened with dbus-run-session. One App per journey.
+
+The displays are looked for from TELLURIN_TEST_DISPLAY_BASE upward (default :150), well above the
+low numbers that desktops, remote sessions and other people's servers take on a shared machine.
 """
 
 import ctypes
@@ -13,6 +16,8 @@ import tempfile
 import time
 
 SCREEN_W, SCREEN_H = 1920, 1080
+DEFAULT_DISPLAY_BASE = 150
+DISPLAYS_TRIED = 200
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -45,12 +50,59 @@ def wait_for(cond, timeout=5.0, interval=0.05, message=None):
         time.sleep(interval)
 
 
-class Session:
-    """Xvfb plus the accessibility bus, shared by all journeys of one test process."""
+def display_base():
+    value = os.environ.get("TELLURIN_TEST_DISPLAY_BASE", "").strip()
+    return int(value) if value else DEFAULT_DISPLAY_BASE
 
-    def __init__(self, app_path, artifacts):
+
+def candidate_displays():
+    """Display numbers from the base upward whose lock and socket no server holds."""
+    base = display_base()
+    for number in range(base, base + DISPLAYS_TRIED):
+        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists(
+            "/tmp/.X11-unix/X%d" % number
+        ):
+            yield number
+
+
+def start_xvfb(number, options):
+    """Starts Xvfb on :number; returns (process, number as text), or (None, "") when another
+    server took the number first (the check above and the start are not one step)."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", ":%d" % number, "-displayfd", str(write_fd)] + options,
+        pass_fds=(write_fd,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        preexec_fn=_die_with_parent,
+    )
+    os.close(write_fd)
+    answer = b""
+    deadline = time.monotonic() + 15
+    while not answer.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        answer += chunk
+    os.close(read_fd)
+    if answer.strip():
+        return xvfb, answer.decode().strip()
+    if xvfb.poll() is None:
+        xvfb.kill()
+    xvfb.wait()
+    return None, ""
+
+
+class Session:
+    """Xvfb plus the accessibility bus, shared by all journeys of one test process. Journeys that
+    need another screen size get a display of their own on the same accessibility bus
+    (main=False)."""
+
+    def __init__(self, app_path, artifacts, size=(SCREEN_W, SCREEN_H), main=True):
         self.app_path = os.path.abspath(app_path)
         self.artifacts = os.path.abspath(artifacts)
+        self.size = size
+        self.main = main
         self.display = None
         self._xvfb = None
         self._bus = None
@@ -61,6 +113,8 @@ class Session:
             raise RuntimeError("no D-Bus session: run through run_e2e.py (dbus-run-session)")
         os.makedirs(self.artifacts, exist_ok=True)
         self._start_xvfb()
+        if not self.main:
+            return self
         os.environ["DISPLAY"] = self.display
         # Qt and pyatspi both find the accessibility bus through the session bus.
         self._bus = subprocess.Popen(
@@ -73,37 +127,15 @@ class Session:
         return self
 
     def _start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        self._xvfb = subprocess.Popen(
-            [
-                "Xvfb",
-                "-displayfd",
-                str(write_fd),
-                "-screen",
-                "0",
-                "%dx%dx24" % (SCREEN_W, SCREEN_H),
-                "-nolisten",
-                "tcp",
-                "-noreset",
-                "-br",
-            ],
-            pass_fds=(write_fd,),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            preexec_fn=_die_with_parent,
-        )
-        os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_fd)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not report a display")
-        self.display = ":" + number.decode().strip()
+        for number in candidate_displays():
+            self._xvfb, answer = start_xvfb(
+                number,
+                ["-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset", "-br"],
+            )
+            if answer:
+                self.display = ":" + answer
+                return
+        raise RuntimeError("Xvfb found no free display from :%d" % display_base())
 
     def _a11y_bus_up(self):
         # Ask without auto-starting a second launcher through D-Bus activation.

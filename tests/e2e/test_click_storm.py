@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A storm of real left, middle and right clicks over the window and whatever it opens.
+"""A storm of real left, middle and right clicks over the window and whatever it opens, with the
+analysis windows opening and closing in between (their keys, Esc, the window manager's close).
 
 Seeded and bounded in time; the seed is printed. TELLURIN_STORM_SEED repeats a run,
 TELLURIN_STORM_SECONDS sets its length (default 20 s) and TELLURIN_STORM_RATE the clicks per
-second (default 300). The program is started again whenever it ends (the storm finds Exit and
+second while a program is up (default 300; restarts are not made up for). The program is started again whenever it ends (the storm finds Exit and
 Close too); an end by a signal, or a sanitizer report in its output, fails the storm.
 """
 
@@ -31,7 +32,11 @@ class ClickStorm(unittest.TestCase):
         self.session = journey.session()
         self.pointer = xtest.Pointer(self.session.display)
         self.addCleanup(self.pointer.close)
+        xtest.ignore_x_errors()
+        self.keyboard = xtest.Keyboard(self.session.display)
+        self.addCleanup(self.keyboard.close)
         self.runs = []
+        self.analysis_closes = 0
 
     def _start(self, number):
         # Every other run without the accessibility bridge: the crash this guards against showed
@@ -60,6 +65,21 @@ class ClickStorm(unittest.TestCase):
                 rects.append((x, y, w, h))
         return rects
 
+    def _analysis_churn(self, app, rng):
+        """Opens or brings forward an analysis window, or closes the active one (Esc) or either
+        one as a window manager would: the windows delete themselves once closed, while the
+        clicks go on around them."""
+        action = rng.choice(("ctrl+p", "ctrl+t", "Escape", "close"))
+        if action != "close":
+            self.keyboard.chord(action)
+            return
+        title = rng.choice(("Market Price", "Sensitivity Table"))
+        out = self.session.xdotool("search", "--onlyvisible", "--pid", app.pid, "--name",
+                                   "^%s$" % title, check=False)
+        for wid in out.split():
+            app.request_close(int(wid))
+            self.analysis_closes += 1
+
     def _failure(self, app):
         status = app.proc.poll()
         report = SANITIZER_REPORT.search(app.output())
@@ -81,20 +101,31 @@ class ClickStorm(unittest.TestCase):
         clicks = 0
         failures = []
         deadline = time.monotonic() + seconds
+        # The rate is kept while there is a program to click: the time a restart takes is not
+        # made up afterwards, but a shortfall from looking up the windows is.
+        waiting = 0.0
         next_click = time.monotonic()
         while time.monotonic() < deadline:
             if not app.running():
                 failure = self._failure(app)
                 if failure:
                     failures.append("after %d clicks: %s (log %s)" % (clicks, failure, app.log_path))
+                began = time.monotonic()
                 app = self._start(len(self.runs))
                 rects = self._targets(app)
+                waiting += time.monotonic() - began
+                next_click = time.monotonic()
             if clicks % 100 == 0:
                 rects = self._targets(app) or rects
             if not rects:
+                began = time.monotonic()
                 time.sleep(0.05)
                 rects = self._targets(app)
+                waiting += time.monotonic() - began
+                next_click = time.monotonic()
                 continue
+            if rng.random() < 0.04:
+                self._analysis_churn(app, rng)
             x, y, w, h = rng.choice(rects)
             px, py = x + rng.randrange(w), y + rng.randrange(h)
             button = rng.choice((xtest.LEFT, xtest.LEFT, xtest.LEFT, xtest.MIDDLE, xtest.RIGHT))
@@ -109,16 +140,18 @@ class ClickStorm(unittest.TestCase):
             pause = next_click - time.monotonic()
             if pause > 0:
                 time.sleep(pause)
-            else:
-                next_click = time.monotonic()
+        clicking = max(1e-3, seconds - waiting)
         self.pointer.release_all()
         time.sleep(0.5)
         failure = self._failure(app)
         if failure:
             failures.append("at the end: %s (log %s)" % (failure, app.log_path))
         print(
-            "click storm: seed %d, %d clicks, %d program runs, %d failures"
-            % (seed, clicks, len(self.runs), len(failures)),
+            "click storm: seed %d, %d clicks (%.0f/s over %.1f s with a program up), "
+            "%d program runs, %d analysis windows closed by the window manager's message, "
+            "%d failures"
+            % (seed, clicks, clicks / clicking, clicking, len(self.runs), self.analysis_closes,
+               len(failures)),
             file=sys.stderr,
         )
         self.assertEqual(failures, [], "seed %d: TELLURIN_STORM_SEED=%d repeats it" % (seed, seed))

@@ -5,10 +5,11 @@
 // double, or an edge (0, NaN, infinities, beyond the float range).
 // Checks, for both solvers: either a status (one of the known texts), or a figure in the search
 // range whose grid text is its general text and reads back to it, at which Evaluate succeeds
-// with the promised value, within half a cent or 0.1 % of the price, and whose shown text is a
-// two-decimal text with "%". A price taken from a grid figure's value, the other figures where
-// the value moves one way, is always answered. A price at least 1 % higher gives a yield no
-// higher and a growth no lower. A hang shows as libFuzzer's -timeout.
+// with the promised value, at which the value box shows the price's own text or which lies
+// within half a cent or 0.1 % of the price, and whose shown text is a two-decimal text with "%"
+// (more decimals only where two would read 0). A price taken from a grid figure's value, the
+// other figures where the value moves one way, is always answered. There, a price at least 1 %
+// higher gives a yield no higher and a growth no lower. A hang shows as libFuzzer's -timeout.
 
 #include "fuzz_support.h"
 #include "numbers/readings.h"
@@ -132,11 +133,19 @@ void checkFound(const ParameterSet& p, bool yield, double price, const NumberSet
     FUZZ_CHECK(!e.Failed && q.TheoreticValue == found.Value,
                what + ": Evaluate gives [" + e.Text + "] " + hexFloat(q.TheoreticValue));
     const double miss = std::fabs(static_cast<double>(found.Value) - price);
-    FUZZ_CHECK(miss <= std::max(0.005, 1e-3 * price), what + ": misses the price");
+    const std::optional<float> asFloat = toFloat(price);
+    const bool showsPrice = asFloat && ValueText(found.Value, ns) == ValueText(*asFloat, ns);
+    FUZZ_CHECK(showsPrice || miss <= std::max(0.005, 1e-3 * price), what + ": misses the price");
     const std::string& text = found.Text;
-    FUZZ_CHECK(text.size() > 1 && text.back() == '%' &&
-                   parseFixed(std::string_view(text).substr(0, text.size() - 1), ns, true, 2),
-               what + ": no percentage text");
+    const std::string_view number = std::string_view(text).substr(0, text.size() - 1);
+    bool percentage = parseFixed(number, ns, true, 2).has_value();
+    // More decimals only for a figure below 0.01 that is not 0.
+    for (int decimals = 3; decimals <= 50 && !percentage; ++decimals) {
+        const std::optional<FixedDigits> d = parseFixed(number, ns, true, decimals);
+        percentage =
+            d && d->digits[0] == '0' && d->digits.find_first_not_of('0') != std::string::npos;
+    }
+    FUZZ_CHECK(text.size() > 1 && text.back() == '%' && percentage, what + ": no percentage text");
 }
 
 } // namespace
@@ -199,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           " of a grid figure is not found: " + found.Text);
         // A dearer share offers a lower yield and needs a higher growth.
         const double dearer = price * (1.01 + in.ConsumeProbability<double>());
-        if (found.Failed || !std::isfinite(dearer))
+        if (found.Failed || !std::isfinite(dearer) || !oneWay(p, yield))
             continue;
         const ImpliedFigure next = solve(p, yield, dearer, ns);
         checkFound(p, yield, dearer, ns, next);

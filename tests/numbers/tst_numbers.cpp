@@ -42,6 +42,8 @@ private slots:
     void standardDouble();
     void standardFixed_data();
     void standardFixed();
+    void standardShowingDigit_data();
+    void standardShowingDigit();
     void thousands_data();
     void thousands();
     void generalDouble_data();
@@ -154,6 +156,48 @@ void TestNumbers::standardFixed() {
     QFETCH(qint64, count);
     QFETCH(QString, expected);
     QCOMPARE(q(formatStandardFixed(count, 4, kEnglish)), expected);
+}
+
+void TestNumbers::standardShowingDigit_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("isFloat"); // the float's seven digits, or the double's fifteen
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    //                                        value       float    settings    expected
+    QTest::newRow("two decimals suffice")  << 23.5166   << false << kEnglish << "23.52";
+    QTest::newRow("grouped")               << 1234.567  << true  << kEnglish << "1,234.57";
+    QTest::newRow("zero")                  << 0.0       << true  << kEnglish << "0.00";
+    QTest::newRow("negative zero")         << -0.0      << false << kEnglish << "0.00";
+    QTest::newRow("just shows")            << 0.005     << false << kEnglish << "0.01";
+    QTest::newRow("third decimal")         << 0.0049    << false << kEnglish << "0.005";
+    QTest::newRow("rounds up a place")     << 0.0006    << false << kEnglish << "0.001";
+    QTest::newRow("below a half")          << 0.00049   << false << kEnglish << "0.0005";
+    QTest::newRow("a float's figure")      << 0.000198  << true  << kEnglish << "0.0002";
+    QTest::newRow("negative")              << -0.000198 << true  << kEnglish << "-0.0002";
+    QTest::newRow("German")                << 0.000198  << true  << kGerman  << "0,0002";
+    QTest::newRow("smallest float")        << double(std::numeric_limits<float>::denorm_min()) << true << kEnglish
+        << "0.000000000000000000000000000000000000000000001";
+    QTest::newRow("tiny double")           << 1e-30     << false << kEnglish
+        << "0.000000000000000000000000000001";
+    // clang-format on
+}
+
+// A figure that is not 0 never reads as 0; one that shows a digit at two decimals reads as the
+// "Standard" text.
+void TestNumbers::standardShowingDigit() {
+    QFETCH(double, value);
+    QFETCH(bool, isFloat);
+    QFETCH(NumberSettings, settings);
+    QFETCH(QString, expected);
+    const std::string text = isFloat ? formatStandardShowingDigit(float(value), settings)
+                                     : formatStandardShowingDigit(value, settings);
+    QCOMPARE(q(text), expected);
+    const std::string standard =
+        isFloat ? formatStandard(float(value), settings) : formatStandard(value, settings);
+    if (std::fabs(value) >= 0.005)
+        QCOMPARE(text, standard);
 }
 
 void TestNumbers::thousands_data() {
@@ -577,8 +621,14 @@ void TestNumbers::readCell() {
 void TestNumbers::noCLibraryLocale() {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
+        // scripts/test and CI generate the locale; there a missing one is a fault of the set-up
+        // that would otherwise pass unseen as a skip.
+        if (qEnvironmentVariableIsSet("TELLURIN_REQUIRE_LOCALES"))
+            QFAIL(
+                "no German C locale (de_DE.UTF-8) installed, and TELLURIN_REQUIRE_LOCALES is set");
         QSKIP("no German C locale installed");
+    }
     const double read = tellurin::readCell("2.5", kEnglish);
     const std::string shown = formatGeneral(2.5, kEnglish);
     std::setlocale(LC_ALL, saved.c_str());

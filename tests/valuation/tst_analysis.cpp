@@ -73,12 +73,15 @@ class TestAnalysis : public QObject {
 private slots:
     void impliedFigureGivesPrice_data();
     void impliedFigureGivesPrice();
+    void impliedFigureShowsPrice_data();
+    void impliedFigureShowsPrice();
     void valueOfAGridFigureIsFound_data();
     void valueOfAGridFigureIsFound();
     void impliedFigureFollowsPrice_data();
     void impliedFigureFollowsPrice();
     void noSolution_data();
     void noSolution();
+    void answersCountedOverTheRange();
     void figureFailuresShowValueBoxStatus_data();
     void figureFailuresShowValueBoxStatus();
     void marginOfSafety_data();
@@ -88,6 +91,8 @@ private slots:
     void tableFigureTexts_data();
     void tableFigureTexts();
     void tableCellsAreWhatTheWindowShows();
+    void sideOfPrice_data();
+    void sideOfPrice();
     void tableOptions();
 };
 
@@ -95,32 +100,47 @@ void TestAnalysis::impliedFigureGivesPrice_data() {
     testing::addFigureColumns();
     QTest::addColumn<double>("price");
     QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QString>("parts"); // the figures solved: y yield, g growth
     // clang-format off
-    //                                  E       D      G      T       Y      price    settings
-    QTest::newRow("worked, 25")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kEnglish;
-    QTest::newRow("worked, 25, de")  << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kGerman;
-    QTest::newRow("worked, at value") << 2.f << 1.f << 10.f << 5.f  << 8.f << 32.6869 << kEnglish;
-    QTest::newRow("worked, 10")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 10.0  << kEnglish;
-    QTest::newRow("worked, 250")     << 2.f  << 1.f << 10.f << 5.f  << 8.f << 250.0 << kEnglish;
-    QTest::newRow("worked, 0.75")    << 2.f  << 1.f << 10.f << 5.f  << 8.f << 0.75  << kEnglish;
-    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f << 10.f << 10.f << 30.0 << kEnglish;
-    QTest::newRow("fractional term") << 1.f  << 0.5f << 5.f << 2.5f << 6.f << 15.55 << kEnglish;
-    QTest::newRow("half a year")     << 1.f  << 5.f << 0.f  << 0.5f << 8.f << 9.99  << kEnglish;
-    QTest::newRow("shrinking")       << 2.f  << 1.f << -20.f << 10.f << 8.f << 4.2 << kEnglish;
-    QTest::newRow("thirty years")    << 1.5f << 0.6f << 7.f << 30.f << 9.f << 18.4 << kGerman;
-    QTest::newRow("century")         << 2.f  << 1.f << 3.f  << 100.f << 6.f << 42.0 << kEnglish;
-    QTest::newRow("large price")     << 2000.f << 500.f << 8.f << 20.f << 8.f << 123456.78 << kEnglish;
+    //                                  E       D      G      T       Y      price    settings  parts
+    QTest::newRow("worked, 25")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kEnglish << "yg";
+    QTest::newRow("worked, 25, de")  << 2.f  << 1.f << 10.f << 5.f  << 8.f << 25.0  << kGerman << "yg";
+    QTest::newRow("worked, at value") << 2.f << 1.f << 10.f << 5.f  << 8.f << 32.6869 << kEnglish << "yg";
+    QTest::newRow("worked, 10")      << 2.f  << 1.f << 10.f << 5.f  << 8.f << 10.0  << kEnglish << "yg";
+    QTest::newRow("worked, 250")     << 2.f  << 1.f << 10.f << 5.f  << 8.f << 250.0 << kEnglish << "yg";
+    QTest::newRow("worked, 0.75")    << 2.f  << 1.f << 10.f << 5.f  << 8.f << 0.75  << kEnglish << "yg";
+    QTest::newRow("no dividends")    << 3.5f << 0.f << 12.f << 10.f << 10.f << 30.0 << kEnglish << "yg";
+    QTest::newRow("fractional term") << 1.f  << 0.5f << 5.f << 2.5f << 6.f << 15.55 << kEnglish << "yg";
+    QTest::newRow("half a year")     << 1.f  << 5.f << 0.f  << 0.5f << 8.f << 9.99  << kEnglish << "yg";
+    QTest::newRow("shrinking")       << 2.f  << 1.f << -20.f << 10.f << 8.f << 4.2 << kEnglish << "yg";
+    QTest::newRow("thirty years")    << 1.5f << 0.6f << 7.f << 30.f << 9.f << 18.4 << kGerman << "yg";
+    QTest::newRow("century")         << 2.f  << 1.f << 3.f  << 100.f << 6.f << 42.0 << kEnglish << "yg";
+    QTest::newRow("large price")     << 2000.f << 500.f << 8.f << 20.f << 8.f << 123456.78 << kEnglish << "yg";
+    // The closest grid figures give 24.999998 (24.90) and 16.999998 (16.90).
+    QTest::newRow("a hair below 25") << 2.f  << 1.f << 7.f  << 5.f  << 8.f << 25.0  << kEnglish << "yg";
+    QTest::newRow("a hair below 17") << 3.18f << 1.f << -0.6f << 5.f << 6.3f << 17.0 << kEnglish << "yg";
+    // Values that turn over the range, with the price crossed once in it.
+    QTest::newRow("negative term")   << 1.f  << 1.f << 10.f << -2.f << 8.f << 12.0  << kEnglish << "yg";
+    QTest::newRow("dividends against") << 2.f << -1.f << 10.f << 5.f << 8.f << 25.0 << kEnglish << "yg";
+    // Dividends above the loss over the yield: the value rises with the growth throughout.
+    QTest::newRow("loss, dividends") << -0.05f << 1.f << 5.f << 10.f << 8.f << 8.0  << kEnglish << "g";
+    QTest::newRow("loss, yield below 0") << -2.f << 1.f << 10.f << 5.f << -5.f << 25.0 << kEnglish << "g";
     // clang-format on
 }
 
-// Typing the implied figure's text into the grid makes the value the price, to the cent.
+// Typing the implied figure's text into the grid makes the value box show the price's own text
+// where a grid figure beside the crossing does, and otherwise the value the price to the cent.
 void TestAnalysis::impliedFigureGivesPrice() {
     const ParameterSet p = fetchFigures();
     QFETCH(double, price);
     QFETCH(NumberSettings, settings);
+    QFETCH(QString, parts);
     const NumberSettings& ns = settings;
+    const std::string priceText = ValueText(float(price), ns);
 
     for (const bool yield : {true, false}) {
+        if (!parts.contains(QLatin1Char(yield ? 'y' : 'g')))
+            continue;
         const ImpliedFigure found =
             yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
         QVERIFY2(!found.Failed, found.Text.c_str());
@@ -135,23 +155,59 @@ void TestAnalysis::impliedFigureGivesPrice() {
         const Evaluation e = typedIn(p, yield, found.FigureText, ns, value);
         QVERIFY(!e.Failed);
         QCOMPARE(value, found.Value);
-        // No neighbouring grid figure comes closer; where they lie more than a cent apart in
-        // value (a large price here) the cent is out of reach.
+        const bool shows = ValueText(value, ns) == priceText;
+        // Of the neighbouring grid figures none shows the price's text where this one does not,
+        // and none that shows it as this one does (or not) comes closer; where they lie more
+        // than a cent apart in value (a large price here) the cent is out of reach.
         const double miss = std::fabs(double(value) - price);
         double step = 0;
         for (const float to : {-kInf, kInf}) {
             const std::string text = formatGeneral(nextGridFigure(found.Figure, to, ns), ns);
             float neighbour = 0;
             if (!typedIn(p, yield, text, ns, neighbour).Failed) {
-                QVERIFY2(miss <= std::fabs(double(neighbour) - price), text.c_str());
+                const bool neighbourShows = ValueText(neighbour, ns) == priceText;
+                QVERIFY2(shows || !neighbourShows, text.c_str());
+                if (shows == neighbourShows)
+                    QVERIFY2(miss <= std::fabs(double(neighbour) - price), text.c_str());
                 step = std::max(step, std::fabs(double(neighbour) - double(value)));
             }
         }
         QVERIFY2(miss <= std::max(kCent, step),
                  qPrintable(QString("%1 gives %2").arg(found.FigureText.c_str()).arg(value)));
-        if (step <= kCent)
+        if (step <= kCent && !shows)
             QVERIFY(miss <= kCent / 2);
     }
+}
+
+// Where the value box cuts tenths, the grid figure closest to the price may give a value a hair
+// below it, which the value box shows a tenth lower; the figure beside it shows the price.
+void TestAnalysis::impliedFigureShowsPrice_data() {
+    testing::addFigureColumns();
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("yield");
+    QTest::addColumn<QString>("figureText");
+    QTest::addColumn<QString>("valueText");
+    // clang-format off
+    //                                    E       D      G       T      Y      price   yield    figure       value box
+    QTest::newRow("yield for 25")      << 2.f  << 1.f << 7.f  << 5.f << 8.f << 25.0 << true  << "8.996481"  << "25.00";
+    QTest::newRow("yield for 17")      << 3.18f << 1.f << -0.6f << 5.f << 6.3f << 17.0 << true << "12.61326" << "17.00";
+    QTest::newRow("growth for 17")     << 3.18f << 1.f << -0.6f << 5.f << 6.3f << 17.0 << false << "-17.18585" << "17.00";
+    QTest::newRow("worked, yield")     << 2.f  << 1.f << 10.f << 5.f << 8.f << 25.0 << true  << "9.999999"  << "25.00";
+    // clang-format on
+}
+
+void TestAnalysis::impliedFigureShowsPrice() {
+    const ParameterSet p = fetchFigures();
+    QFETCH(double, price);
+    QFETCH(bool, yield);
+    QFETCH(QString, figureText);
+    QFETCH(QString, valueText);
+    const ImpliedFigure found =
+        yield ? ImpliedYield(p, price, kEnglish) : ImpliedGrowth(p, price, kEnglish);
+    QCOMPARE(QString::fromStdString(found.FigureText), figureText);
+    float value = 0;
+    QCOMPARE(QString::fromStdString(typedIn(p, yield, found.FigureText, kEnglish, value).Text),
+             valueText);
 }
 
 void TestAnalysis::valueOfAGridFigureIsFound_data() {
@@ -177,6 +233,9 @@ void TestAnalysis::valueOfAGridFigureIsFound_data() {
     QTest::newRow("long term, growth")    << 2.f << 1.f << 0.5f << 10000.f << 5.f     << false << 0.8f     << kEnglish << "";
     // Any growth above 0 takes the earnings beyond the float range: the answer is at the edge.
     QTest::newRow("earnings at the float limit") << max << 0.f << 16.f << 16.f << 470.63f << false << 0.f  << kEnglish << "";
+    // A figure that is not 0 shows a digit that is not 0.
+    QTest::newRow("tiny yield")           << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 0.000198f << kEnglish << "0.0002%";
+    QTest::newRow("tiny yield, German")   << 2.f << 1.f << 10.f << 5.f     << 8.f     << true  << 0.000198f << kGerman << "0,0002%";
     // clang-format on
 }
 
@@ -257,10 +316,22 @@ void TestAnalysis::noSolution_data() {
     QTest::newRow("below 1,000 % yield")  << 2.f << 1.f << 10.f << 5.f   << 8.f  << 0.01   << noYield << "";
     QTest::newRow("yield missing")        << 2.f << 1.f << 10.f << 5.f   << 0.f  << 25.0   << ""      << statusText(Outcome::YieldMissing);
     QTest::newRow("nothing")              << 0.f << 1.f << 10.f << 0.f   << 0.f  << 25.0   << statusText(Outcome::EarningsMissing) << statusText(Outcome::Nothing);
-    QTest::newRow("yield below 0")        << 2.f << 1.f << 10.f << 5.f   << -5.f << 25.0   << ""      << single;
-    QTest::newRow("negative term")        << 1.f << 1.f << 10.f << -2.f  << 8.f  << 12.0   << single  << single;
-    QTest::newRow("dividends against")    << 2.f << -1.f << 10.f << 5.f  << 8.f  << 25.0   << single  << single;
-    QTest::newRow("earnings against")     << -2.f << 1.f << 10.f << 5.f  << 8.f  << 25.0   << single  << single;
+    // At a yield below 0 the value over the growth rises from 0 and falls below 0: its top
+    // lies below 25, and 0.05 is reached twice.
+    QTest::newRow("yield below 0")        << 2.f << 1.f << 10.f << 5.f   << -5.f << 25.0   << ""      << noGrowth;
+    QTest::newRow("yield below 0, twice") << 2.f << 1.f << 10.f << 5.f   << -5.f << 0.05   << noYield << single;
+    // At a term of -2 the value over the yield is lowest at 100 % (3.30) and 10 at 1,000 %:
+    // 12 is reached once, 5 twice (26.41 % and 378.59 %). The growth lowers it throughout.
+    QTest::newRow("negative term")        << 1.f << 1.f << 10.f << -2.f  << 8.f  << 12.0   << ""      << "";
+    QTest::newRow("negative term, twice") << 1.f << 1.f << 10.f << -2.f  << 8.f  << 5.0    << single  << "";
+    // Dividends below 0: the value falls with the yield into a trough below 0, and over the
+    // growth climbs from a trough below 0: any price is reached once.
+    QTest::newRow("dividends against")    << 2.f << -1.f << 10.f << 5.f  << 8.f  << 25.0   << ""      << "";
+    // A loss with dividends: the value rises and falls over either figure, here below 25.
+    QTest::newRow("earnings against")     << -2.f << 1.f << 10.f << 5.f  << 8.f  << 25.0   << noYield << noGrowth;
+    QTest::newRow("loss, dividends, twice") << -0.5f << 1.f << 5.f << 10.f << 8.f << 3.0   << single  << single;
+    // A growth of -150 % over whole years turns the powers' signs year by year.
+    QTest::newRow("growth below -100, dividends against") << 2.f << -1.f << -150.f << 4.f << 8.f << 25.0 << single << "";
     QTest::newRow("negative earnings")    << -1.f << 0.f << 5.f << 3.f   << 8.f  << 25.0   << noYield << noGrowth;
     // Beyond 24 the growth at 10,000 years overflows the earnings.
     QTest::newRow("long term, out of reach") << 2.f << 1.f << 0.5f << 10000.f << 5.f << 25.0 << "" << noGrowth;
@@ -287,6 +358,69 @@ void TestAnalysis::noSolution() {
         QCOMPARE(QString::fromStdString(yield.Text), yieldText);
     if (growth.Failed)
         QCOMPARE(QString::fromStdString(growth.Text), growthText);
+}
+
+// Figures whose value may turn over the range, against a scan of Evaluate over it: an answer
+// where the value crosses the price once, "No single answer" where it crosses twice, and none
+// where it never does (or only where the engine's roundings jump over the price).
+void TestAnalysis::answersCountedOverTheRange() {
+    QRandomGenerator rng(2026);
+    const auto uniform = [&](double low, double high, double unit) {
+        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+    };
+    int counted[3] = {};
+    for (int i = 0; i < 120; ++i) {
+        ParameterSet p = figures(uniform(-3, 3, 0.01), uniform(-2, 2, 0.01), uniform(-20, 30, 0.1),
+                                 uniform(-5, 30, 0.5), uniform(-20, 20, 0.1));
+        const double price = uniform(0.5, 50, 0.01);
+        if (p.Earnings == 0 || p.Term == 0 || p.Yield == 0)
+            continue;
+        const bool opposite = (p.Earnings > 0) != (p.Dividends > 0) && p.Dividends != 0;
+        for (const bool yield : {true, false}) {
+            if (!(p.Term < 0 || opposite || (!yield && p.Yield < 0)))
+                continue; // the plain searches, tested above
+            const ImpliedFigure found =
+                yield ? ImpliedYield(p, price, kEnglish) : ImpliedGrowth(p, price, kEnglish);
+            // The range scanned on a logarithmic scale, from its low end.
+            int crossings = 0;
+            std::optional<bool> below;
+            constexpr int kSamples = 4000;
+            for (int k = 0; k <= kSamples; ++k) {
+                const double t = double(k) / kSamples;
+                const double span =
+                    std::exp(std::log(1e-4) + t * (std::log(1100.0) - std::log(1e-4)));
+                ParameterSet q = p;
+                (yield ? q.Yield : q.Growth) = float(yield ? span - 1e-4 + 1e-6 : span - 100.0);
+                if (ComputeValue(q) != Outcome::Value)
+                    continue;
+                const bool under = q.TheoreticValue < price;
+                crossings += below && *below != under;
+                below = under;
+            }
+            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7: %8, %9 crossings")
+                                     .arg(p.Earnings)
+                                     .arg(p.Dividends)
+                                     .arg(p.Growth)
+                                     .arg(p.Term)
+                                     .arg(p.Yield)
+                                     .arg(price)
+                                     .arg(yield ? "yield" : "growth")
+                                     .arg(found.Text.c_str())
+                                     .arg(crossings);
+            if (!found.Failed) {
+                QVERIFY2(crossings == 1, qPrintable(what));
+                ++counted[0];
+            } else if (found.Text == statusText(Outcome::NoSingleAnswer)) {
+                QVERIFY2(crossings >= 2, qPrintable(what));
+                ++counted[1];
+            } else {
+                QVERIFY2(crossings <= 1, qPrintable(what));
+                ++counted[2];
+            }
+        }
+    }
+    // The draw holds each kind of result.
+    QVERIFY(counted[0] > 0 && counted[1] > 0 && counted[2] > 0);
 }
 
 void TestAnalysis::figureFailuresShowValueBoxStatus_data() {
@@ -337,6 +471,8 @@ void TestAnalysis::marginOfSafety_data() {
     QTest::newRow("worked, 25, de")  << 2.f << 1.f << 10.f << 5.f << 8.f << 25.0  << kGerman << "23,52%"             << false;
     QTest::newRow("worked, 1")       << 2.f << 1.f << 10.f << 5.f << 8.f << 1.0   << kEnglish << "96.94%"             << false;
     QTest::newRow("price above")     << 2.f << 1.f << 10.f << 5.f << 8.f << 33.0  << kEnglish << statusText(Outcome::NoMargin)   << false;
+    // (32.686886 - 32.6868) / 32.686886 = 0.00026 %: a margin keeps two decimals.
+    QTest::newRow("a hair of margin") << 2.f << 1.f << 10.f << 5.f << 8.f << 32.6868 << kEnglish << "0.00%"            << false;
     QTest::newRow("value 0")         << 2.f << 1.f << -100.f << 4.f << 8.f << 1.0 << kEnglish << statusText(Outcome::NoMargin)   << false;
     QTest::newRow("value below 0")   << -1.f << 0.f << 5.f << 3.f << 8.f << 1.0   << kEnglish << statusText(Outcome::NoMargin)   << false;
     QTest::newRow("price 0")         << 2.f << 1.f << 10.f << 5.f << 8.f << 0.0   << kEnglish << statusText(Outcome::PriceNotPositive) << true;
@@ -480,6 +616,34 @@ void TestAnalysis::tableCellsAreWhatTheWindowShows() {
         QCOMPARE(zero.at(4, 2).Text, std::string(statusText(Outcome::YieldMissing)));
         QVERIFY(zero.at(4, 2).Failed);
     }
+}
+
+void TestAnalysis::sideOfPrice_data() {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<int>("side");
+    const int below = int(PriceSide::Below), at = int(PriceSide::At), above = int(PriceSide::Above);
+    // clang-format off
+    //                                    value        price     side
+    QTest::newRow("a hair below")      << 24.999998f << 25.0    << below; // 24.90 against 25.00
+    QTest::newRow("a hair above")      << 25.000004f << 25.0    << at;
+    QTest::newRow("within the tenth")  << 25.09f     << 25.0    << at;
+    QTest::newRow("the next tenth")    << 25.1f      << 25.0    << above;
+    QTest::newRow("price within it")   << 25.0f      << 25.07   << at;
+    QTest::newRow("whole numbers")     << 32.6869f   << 33.0    << at;
+    QTest::newRow("whole, below")      << 32.4f      << 33.0    << below;
+    QTest::newRow("cents")             << 4.996f     << 5.0     << at;    // 5.00 both
+    QTest::newRow("cents, above")      << 1.236f     << 1.23    << above;
+    QTest::newRow("beyond the floats") << 3e38f      << 1e39    << below;
+    // clang-format on
+}
+
+// The table's colours: a cell that reads as the price is neither above nor below it.
+void TestAnalysis::sideOfPrice() {
+    QFETCH(float, value);
+    QFETCH(double, price);
+    QFETCH(int, side);
+    QCOMPARE(int(SideOfPrice(value, price)), side);
 }
 
 void TestAnalysis::tableOptions() {
