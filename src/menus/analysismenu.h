@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QMenu;
 class QAction;
@@ -42,6 +43,7 @@ private:
     FigureSheet& sheet_;
     QPointer<MarketPriceWindow> price_;
     QPointer<SensitivityWindow> table_;
+    QString keptPrice_;
 };
 
 } // namespace tellurin
