@@ -329,7 +329,7 @@ void TestSensitivity::coloursReadableInLightAndDark() {
 }
 
 void TestSensitivity::copiesAsTabSeparatedText() {
-    AnalysisSheet s(kGerman);
+    AnalysisForm s(kGerman);
     s.workedExample();
     SensitivityWindow& t = s.table();
     t.YieldStep->setValue(0.5);
