@@ -15,10 +15,6 @@
 
 namespace tellurin {
 
-namespace {
-constexpr int kGap = 8;
-} // namespace
-
 AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus) : QObject(&form), f_(form) {
     analysismenu = new QMenu(QStringLiteral("&Analysis"), f_.menuBar());
     f_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
@@ -53,7 +49,7 @@ void AnalysisMenu::marketPriceItem_Click() {
                 table_->setPrice(std::nullopt);
         });
     }
-    price_->present(0);
+    price_->present();
     price_->Pricebox->setFocus();
     priceChanged();
 }
@@ -61,8 +57,7 @@ void AnalysisMenu::marketPriceItem_Click() {
 void AnalysisMenu::sensitivityItem_Click() {
     if (!table_)
         table_ = new SensitivityWindow(f_);
-    // Below the Market Price window where that is open.
-    table_->present(price_ ? price_->frameGeometry().height() + kGap : 0);
+    table_->present();
     table_->Table->setFocus();
     priceChanged();
 }

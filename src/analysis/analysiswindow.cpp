@@ -2,16 +2,22 @@
 #include "analysis/analysiswindow.h"
 #include "platform/windows.h"
 
+#include "analysis/windowplacement.h"
 #include "dialogs/menus.h"
+#include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
+#include "platform/twips.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 namespace tellurin {
 
@@ -42,25 +48,66 @@ AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QS
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
-void AnalysisWindow::placeBeside(int below) {
-    const QRect main = f_.frameGeometry();
-    QPoint at(main.right() + 1 + kGap, main.top() + below);
-    if (const QScreen* screen = f_.screen() ? f_.screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        at.setX(
-            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width())));
-        at.setY(
-            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height())));
-    }
-    move(at);
+QSize AnalysisWindow::frameMargins() const {
+    // Before the window manager has framed a new window its frame is not known; the main
+    // window's, framed by the same manager, is the best guess.
+    const QSize own = frameGeometry().size() - geometry().size();
+    if (!own.isEmpty() || !parentWidget())
+        return own;
+    return parentWidget()->frameGeometry().size() - parentWidget()->geometry().size();
 }
 
-void AnalysisWindow::present(int below) {
+Surroundings AnalysisWindow::surroundings() const {
+    Surroundings s;
+    const QWidget* main = parentWidget();
+    const QScreen* screen =
+        main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    s.screen = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    s.gap = kGap;
+    if (!main)
+        return s;
+    s.main = main->frameGeometry();
+    if (const auto* form = qobject_cast<const QMainWindow*>(main); form && form->centralWidget()) {
+        const QRect figures = twips::rect(layout::Thegrid).united(twips::rect(layout::Valuebox));
+        s.keepClear = QRect(form->centralWidget()->mapToGlobal(figures.topLeft()), figures.size());
+    }
+    for (const AnalysisWindow* w :
+         main->findChildren<const AnalysisWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (w != this && w->isVisible())
+            s.others.push_back(w->frameGeometry());
+    }
+    return s;
+}
+
+QSize AnalysisWindow::contentSize() const {
+    QSize want = sizeHint().expandedTo(minimumSizeHint());
+    const QSize room = surroundings().screen.size() - frameMargins();
+    want = want.boundedTo(room);
+    if (layout() && layout()->hasHeightForWidth())
+        want.setHeight(std::max(want.height(), layout()->totalHeightForWidth(want.width())));
+    return want.boundedTo(room).expandedTo(minimumSize());
+}
+
+void AnalysisWindow::fitToContent() {
+    const QSize want = contentSize().expandedTo(size());
+    if (want == size())
+        return;
+    resize(want);
+    const Surroundings around = surroundings();
+    const QSize frame = size() + frameMargins();
+    const QPoint best = placeWindow(frame, around);
+    const Cover here = coverAt(pos(), frame, around);
+    const Cover there = coverAt(best, frame, around);
+    if (!around.screen.contains(QRect(pos(), frame)) ||
+        std::tie(there.keepClear, there.windows) < std::tie(here.keepClear, here.windows))
+        move(best);
+}
+
+void AnalysisWindow::present() {
     if (!placed_) {
         placed_ = true;
-        adjustSize();
-        placeBeside(below);
+        resize(contentSize());
+        move(placeWindow(size() + frameMargins(), surroundings()));
     }
     bringToFront(*this);
 }

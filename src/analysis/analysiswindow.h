@@ -9,6 +9,7 @@
 namespace tellurin {
 
 class Morvaneform;
+struct Surroundings;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
@@ -16,18 +17,25 @@ public:
     // section names the help file's anchor that F1 opens here.
     AnalysisWindow(Morvaneform& form, const QString& title, const QString& section);
 
-    // Beside the main window's right edge, lowered by `below` pixels, kept on the screen.
-    void placeBeside(int below);
-    // Shows the window (placed the first time) and brings it to the front.
-    void present(int below);
+    // Shows the window (sized and placed the first time) and brings it to the front.
+    void present();
+    // Where the window stands against the main window, the other analysis window and the screen.
+    Surroundings surroundings() const;
 
 protected:
+    // Grown to show all its content, but no larger than the screen (a window that is larger
+    // already keeps its size); moved where the new size covers less, if there is such a place.
+    void fitToContent();
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
     Morvaneform& f_;
 
 private:
+    QSize contentSize() const;
+    // The frame's size beyond the window's own, also before the window manager has framed it.
+    QSize frameMargins() const;
+
     bool placed_ = false;
 };
 

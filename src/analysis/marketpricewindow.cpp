@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,7 +79,7 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
         figure->setAccessibleDescription(QString::fromLatin1(kRows[i].title));
         auto* explanation = new QLabel(QString::fromLatin1(kRows[i].explanation), this);
         explanation->setWordWrap(true);
-        explanation->setForegroundRole(QPalette::PlaceholderText);
+        explanations_.push_back(explanation);
         grid->addWidget(title, line, 0);
         grid->addWidget(figure, line, 1);
         grid->addWidget(explanation, line + 1, 0, 1, 2);
@@ -101,7 +102,22 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
 
     connect(UseYield, &QPushButton::clicked, this, &MarketPriceWindow::UseYield_Click);
     connect(UseGrowth, &QPushButton::clicked, this, &MarketPriceWindow::UseGrowth_Click);
-    connect(Pricebox, &QLineEdit::textChanged, this, [this] {
+    muteExplanations();
+    connect(Pricebox, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // A pasted cell of a spreadsheet ends in a line break: the price is what stands before.
+        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+        QStringView price = text;
+        while (!price.isEmpty() && isBreak(price.front()))
+            price = price.sliced(1);
+        while (!price.isEmpty() && isBreak(price.back()))
+            price.chop(1);
+        if (price.size() != text.size()) {
+            const int at =
+                static_cast<int>(std::min<qsizetype>(Pricebox->cursorPosition(), price.size()));
+            Pricebox->setText(price.toString()); // runs this handling again, with the price
+            Pricebox->setCursorPosition(at);
+            return;
+        }
         const std::optional<double> before = price_;
         refresh();
         if (before != price_)
@@ -189,6 +205,23 @@ void MarketPriceWindow::UseGrowth_Click() {
         return;
     }
     f_.enterFigures({{figure::Growth, growthText_}});
+}
+
+void MarketPriceWindow::muteExplanations() {
+    // The explanations stand back from the figures, yet stay as readable as any text.
+    const QColor colour =
+        style::mutedText(palette().color(QPalette::Window), palette().color(QPalette::WindowText));
+    for (QLabel* l : explanations_) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+    }
+}
+
+void MarketPriceWindow::changeEvent(QEvent* e) {
+    AnalysisWindow::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        muteExplanations();
 }
 
 bool MarketPriceWindow::eventFilter(QObject* watched, QEvent* e) {

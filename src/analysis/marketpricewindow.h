@@ -8,6 +8,7 @@
 #include "valuation/analysis.h"
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,8 @@ public:
     QLabel* Growthfigure = nullptr;
     QPushButton* UseYield = nullptr;
     QPushButton* UseGrowth = nullptr;
+    // The line under each figure that says what it means.
+    const std::vector<QLabel*>& explanations() const { return explanations_; }
 
     static constexpr const char* kTitle = "Market Price";
     // Shown in place of a figure that is being computed, and of one that has no meaning yet.
@@ -52,12 +55,15 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void showAnalysis(const PriceAnalysis& analysis);
     void showFigures(const QString& value, const QString& rest);
+    void muteExplanations();
 
     LatestWork* work_;
+    std::vector<QLabel*> explanations_;
     std::optional<double> price_;
     // The implied figures' grid texts, while they are current and found.
     QString yieldText_;

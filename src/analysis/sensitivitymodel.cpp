@@ -4,6 +4,7 @@
 #include "platform/style.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace tellurin {
 
@@ -53,6 +54,9 @@ void SensitivityModel::clear() {
 }
 
 void SensitivityModel::setPrice(std::optional<double> price) {
+    // A price of 0 or below is refused: nothing stands above or below it.
+    if (price && !(std::isfinite(*price) && *price > 0))
+        price.reset();
     if (price == price_)
         return;
     price_ = price;

@@ -31,7 +31,9 @@ public:
     // The table with its centre (the current figures' cell); an empty table clears the view.
     void setTable(SensitivityTable table, int centreRow, int centreColumn);
     void clear();
+    // Only a price above 0 counts; any other is none.
     void setPrice(std::optional<double> price);
+    const std::optional<double>& price() const { return price_; }
     void setColours(const PriceColours& colours);
 
     const SensitivityTable& table() const { return table_; }

@@ -14,14 +14,65 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tellurin {
 
 namespace {
 constexpr double kGrowthStep = 2;
 constexpr double kYieldStep = 1;
+
+// A table view that asks for room for all of its cells: the window is sized to show the whole
+// table where the screen allows (a scroll area's own wish stops at a fraction of the screen).
+class WholeTable final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    // What to size by while no table is in yet: the headings of the one to come.
+    void setComingHeadings(QStringList rows, QStringList columns) {
+        comingRows_ = std::move(rows);
+        comingColumns_ = std::move(columns);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override {
+        const QAbstractItemModel* m = model();
+        const int frame = 2 * frameWidth();
+        int width = frame;
+        int height = frame + horizontalHeader()->sizeHint().height();
+        if (m && m->rowCount() > 0 && m->columnCount() > 0) {
+            width += verticalHeader()->sizeHint().width();
+            for (int c = 0; c < m->columnCount(); ++c)
+                width += std::max({sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c),
+                                   horizontalHeader()->minimumSectionSize()});
+            for (int r = 0; r < m->rowCount(); ++r)
+                height += std::max(sizeHintForRow(r), verticalHeader()->sectionSizeHint(r));
+            return {width, height};
+        }
+        // The headings' widths, with the room a header leaves around its text.
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+        const QFontMetrics rowFont(verticalHeader()->font());
+        const QFontMetrics columnFont(horizontalHeader()->font());
+        int rowHeadings = 0;
+        for (const QString& t : comingRows_)
+            rowHeadings = std::max(rowHeadings, rowFont.horizontalAdvance(t) + margin);
+        width += rowHeadings;
+        for (const QString& t : comingColumns_)
+            width += std::max(columnFont.horizontalAdvance(t) + margin,
+                              horizontalHeader()->minimumSectionSize());
+        const int row = fontMetrics().height() +
+                        2 * style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this);
+        height += static_cast<int>(comingRows_.size()) * row;
+        return {width, height};
+    }
+
+private:
+    QStringList comingRows_;
+    QStringList comingColumns_;
+};
 
 QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -56,6 +107,12 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     steps->addWidget(YieldStep);
     steps->addStretch(1);
     layout->addLayout(steps);
+    // Why a typed step was not taken, beside the boxes, until a step is taken.
+    Stepnote = new QLabel(this);
+    Stepnote->setAccessibleDescription(QStringLiteral("Step note"));
+    Stepnote->setWordWrap(true);
+    Stepnote->hide();
+    layout->addWidget(Stepnote);
 
     Statusline = new QLabel(this);
     Statusline->setAccessibleDescription(QStringLiteral("Status"));
@@ -63,7 +120,7 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
 
     model = new SensitivityModel(this);
     model->setColours(priceColours(palette().color(QPalette::Base)));
-    Table = new QTableView(this);
+    Table = new WholeTable(this);
     Table->setObjectName(QStringLiteral("Sensitivity"));
     Table->setAccessibleName(QStringLiteral("Sensitivity"));
     Table->setModel(model);
@@ -77,7 +134,6 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->horizontalHeader()->setMinimumSectionSize(56);
     Table->installEventFilter(this);
-    Table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     layout->addWidget(Table, 1);
 
     legend_ = new QLabel(this);
@@ -87,8 +143,10 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     connect(Table, &QTableView::clicked, this,
             [this](const QModelIndex& i) { Cell_Click(i.row(), i.column()); });
     connect(Table, &QWidget::customContextMenuRequested, this, &SensitivityWindow::contextMenu);
-    for (StepBox* box : {GrowthStep, YieldStep})
+    for (StepBox* box : {GrowthStep, YieldStep}) {
         connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
+        connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
+    }
     connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
     updateLegend();
     refresh();
@@ -99,9 +157,19 @@ bool SensitivityWindow::computing() const {
 }
 
 void SensitivityWindow::setPrice(std::optional<double> price) {
-    price_ = price;
     model->setPrice(price);
+    price_ = model->price();
     updateLegend();
+}
+
+void SensitivityWindow::updateStepnote() {
+    QStringList notes;
+    for (const StepBox* box : {GrowthStep, YieldStep}) {
+        if (!box->refusal().isEmpty())
+            notes << box->accessibleName() + QStringLiteral(": ") + box->refusal();
+    }
+    Stepnote->setText(notes.join(QLatin1Char('\n')));
+    Stepnote->setVisible(!notes.isEmpty());
 }
 
 void SensitivityWindow::updateLegend() {
@@ -135,14 +203,36 @@ void SensitivityWindow::refresh() {
     // Long terms are worked out off the keystroke path; no stale table stays in view meanwhile.
     Statusline->setText(QStringLiteral("Working\u2026"));
     model->clear();
+    comingHeadings(p, ns, options);
     work_->start([this, p, ns, options]() -> LatestWork::Delivery {
         SensitivityTable table = ComputeSensitivity(p, ns, options);
         return [this, table = std::move(table)]() mutable {
             Statusline->setText(QString());
             model->setTable(std::move(table), kSteps, kSteps);
             startAtCentre();
+            // Sized while the table was still to come: now it can show all of it.
+            Table->updateGeometry();
+            if (isVisible())
+                fitToContent();
         };
     });
+}
+
+void SensitivityWindow::comingHeadings(const ParameterSet& p, const NumberSettings& ns,
+                                       const SensitivityOptions& options) {
+    // The headings do not depend on the term: those of a one-year table are the ones to come, at
+    // the cost of a few dozen one-year values.
+    ParameterSet oneYear = p;
+    oneYear.Term = 1;
+    const SensitivityTable headings = ComputeSensitivity(oneYear, ns, options);
+    const auto texts = [](const std::vector<SensitivityAxis>& axis) {
+        QStringList out;
+        for (const SensitivityAxis& a : axis)
+            out << QString::fromStdString(a.Text) + QLatin1Char('%');
+        return out;
+    };
+    static_cast<WholeTable*>(Table)->setComingHeadings(texts(headings.Growths),
+                                                       texts(headings.Yields));
 }
 
 void SensitivityWindow::startAtCentre() {

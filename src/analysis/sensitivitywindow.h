@@ -5,6 +5,7 @@
 // it) puts its growth and yield into the grid; the table copies as tab-separated text.
 
 #include "analysis/analysiswindow.h"
+#include "valuation/analysis.h"
 
 #include <optional>
 
@@ -36,6 +37,7 @@ public:
     static constexpr int kSteps = 4; // rows and columns on each side of the centre
 
     QLabel* Statusline = nullptr;
+    QLabel* Stepnote = nullptr;
     StepBox* GrowthStep = nullptr;
     StepBox* YieldStep = nullptr;
     QTableView* Table = nullptr;
@@ -48,7 +50,10 @@ protected:
 private:
     void contextMenu(const QPoint& pos);
     void updateLegend();
+    void updateStepnote();
     void startAtCentre();
+    void comingHeadings(const ParameterSet& p, const NumberSettings& ns,
+                        const SensitivityOptions& options);
 
     LatestWork* work_;
     QLabel* legend_ = nullptr;

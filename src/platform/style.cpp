@@ -38,6 +38,26 @@ QColor readableOn(const QColor& background, const QColor& wanted) {
     return contrast(background, black) >= contrast(background, white) ? black : white;
 }
 
+QColor mutedText(const QColor& background, const QColor& text) {
+    const QColor bg = background.toRgb();
+    const QColor fg = readableOn(bg, text.toRgb());
+    const auto mix = [&](double t) {
+        const auto channel = [t](int a, int b) {
+            return static_cast<int>(std::lround(a + (b - a) * t));
+        };
+        return QColor(channel(fg.red(), bg.red()), channel(fg.green(), bg.green()),
+                      channel(fg.blue(), bg.blue()));
+    };
+    // Bisect the share of the background that keeps 4.5:1, with a little room for rounding.
+    double lo = 0;
+    double hi = 0.5;
+    for (int i = 0; i < 20; ++i) {
+        const double t = (lo + hi) / 2;
+        (contrast(mix(t), bg) >= 4.6 ? lo : hi) = t;
+    }
+    return mix(lo);
+}
+
 void setBackground(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);

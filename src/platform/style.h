@@ -25,6 +25,9 @@ inline const QColor kSilver{192, 192, 192};
 // the backgrounds the layout fixes (silver, white), whatever the desktop's palette.
 QColor readableOn(const QColor& background, const QColor& wanted);
 double contrast(const QColor& a, const QColor& b);
+// A secondary text colour: the text colour moved towards the background as far as it still
+// stands out on it by 4.5:1, and no further than halfway. Opaque, whatever alpha the inputs have.
+QColor mutedText(const QColor& background, const QColor& text);
 
 void setBackground(QWidget* w, const QColor& c);
 void setForeground(QWidget* w, const QColor& c);

@@ -90,11 +90,8 @@ ListLayout newLayout() {
     for (std::string_view name : kRoleNames)
         header.emplace_back(name);
     std::string error;
-    ListLayout layout = *layoutFor(std::move(header), error);
-    std::string raw;
-    for (std::size_t i = 0; i < layout.header.size(); ++i)
-        raw += (i ? "," : "") + layout.header[i];
-    layout.headerRaw = raw + layout.eol;
+    ListLayout layout = *layoutFor(header, error);
+    layout.headerRecord.fields = std::move(header);
     return layout;
 }
 

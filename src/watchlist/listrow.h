@@ -5,6 +5,7 @@
 // what each row's figures come to, worked out by the same functions as the batch and the Market
 // Price window. Standard C++ only: the rows are valued on worker threads.
 
+#include "listfile/listfile.h"
 #include "numbers/settings.h"
 
 #include <array>
@@ -67,11 +68,18 @@ struct ListRow {
     std::vector<std::string> cells;
     // Fields beyond the header's width, kept for writing back.
     std::vector<std::string> beyond;
-    // The record's bytes as read, its line ending included; empty for a row that was added or
+    // The record's bytes as read (its line break apart); empty for a row that was added or
     // edited, which is written from its cells.
     std::string raw;
-    // Why the record did not split cleanly (a quote error, a row of the wrong width); empty when
-    // it did.
+    listfile::LineBreak lineBreak = listfile::LineBreak::None;
+    // The empty lines before it in the file, kept as they were.
+    std::string before;
+    long line = 0; // where it began in the file, from 1; 0 for a new row
+    // A record that could not be split (a quote error): it has no fields, only its bytes, and
+    // takes no edits, so saving writes it back as it was.
+    listfile::Problem split;
+    // Why the row is not valued (the split's problem, a row of the wrong width); empty when it
+    // is.
     std::string problem;
     RowResult result;
 };
@@ -79,10 +87,9 @@ struct ListRow {
 // The file's shape: what is kept to write it back as it was.
 struct ListLayout {
     std::vector<std::string> header; // the header's fields as read
-    std::string headerRaw;           // its bytes as read, line ending included
-    bool bom = false;
-    char delimiter = ',';
-    std::string eol = "\n";
+    listfile::Record headerRecord;   // and as it is written back
+    listfile::Format format;
+    std::string after; // the empty lines after the last record
     // Columns the file does not have (name, price, notes) are added after its own: written only
     // once some row has a text there.
     std::vector<std::string> added;

@@ -245,6 +245,11 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
+        if (c == column::Value && rows_[static_cast<std::size_t>(row)].split) {
+            // The line as it stands in the file, to find and mend it there.
+            return text(row, c) + QStringLiteral(": ") +
+                   QString::fromStdString(rows_[static_cast<std::size_t>(row)].raw);
+        }
         if (isError(row, c))
             return text(row, c);
         if (against)
@@ -282,7 +287,9 @@ Qt::ItemFlags WatchListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (!computing_ && !isComputed(index.column()))
+    // A record that could not be split is kept as its bytes: it takes no edits.
+    if (!computing_ && !isComputed(index.column()) &&
+        !rows_[static_cast<std::size_t>(index.row())].split)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -291,7 +298,7 @@ bool WatchListModel::setCellText(int row, int c, const QString& text) {
     if (computing_ || row < 0 || row >= rowCount())
         return false;
     const int lc = layoutColumn(c);
-    if (lc < 0)
+    if (lc < 0 || rows_[static_cast<std::size_t>(row)].split)
         return false;
     std::string t = text.toStdString();
     if (rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(lc)] == t)

@@ -4,6 +4,7 @@
 // control of both windows.
 
 #include "analysis/stepbox.h"
+#include "analysis/windowplacement.h"
 #include "analysisfixture.h"
 #include "dialogs/conversionform.h"
 #include "dialogs/dialogdriver.h"
@@ -95,10 +96,13 @@ void TestAnalysisMenu::keysWithTheEditorFocused() {
     // Nothing was typed into the figure.
     QCOMPARE(s.entry().text(), QStringLiteral("2"));
     QCOMPARE(s.cell(1), QStringLiteral("2"));
-    // Beside the main window, as far as the screen allows.
+    // On the screen, and where it fits (the Market Price window does, left of the grid on this
+    // 800 x 600 screen) clear of the grid and the value box.
     const QRect area = w->screen()->availableGeometry();
-    QVERIFY(w->frameGeometry().left() > s.f().frameGeometry().right() ||
-            w->frameGeometry().right() >= area.right() - 1);
+    QVERIFY(area.contains(w->frameGeometry()));
+    if (market)
+        QVERIFY(!w->frameGeometry().intersects(
+            static_cast<AnalysisWindow*>(w)->surroundings().keepClear));
     // The key again, from the window itself, brings back the same window.
     activate(w);
     QTest::keyClick(w->windowHandle(), market ? Qt::Key_P : Qt::Key_T, Qt::ControlModifier);

@@ -4,12 +4,16 @@
 // terms worked out off the keystroke path without a stale figure shown as current.
 
 #include "analysisfixture.h"
+#include "platform/style.h"
 #include "support/numbercolumns.h"
 #include "valuation/analysis.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 using namespace tellurin;
@@ -45,6 +49,10 @@ private slots:
     void useAsTargetYieldAndGrowth_data();
     void useAsTargetYieldAndGrowth();
     void separatorKeysTypeTheUsersDecimal();
+    void pastedCellsLoseTheirLineBreaks_data();
+    void pastedCellsLoseTheirLineBreaks();
+    void explanationsReadableInLightAndDark_data();
+    void explanationsReadableInLightAndDark();
     void longTermsNeverShowStaleFigures();
     void escClosesAndNothingIsKept();
 };
@@ -216,6 +224,80 @@ void TestMarketPrice::separatorKeysTypeTheUsersDecimal() {
     QCOMPARE(w.Pricebox->text(), QStringLiteral("25,5"));
     QCOMPARE(w.price(), std::optional<double>(25.5));
     QCOMPARE(shown(w), expected(s.f().params, 25.5, kGerman));
+}
+
+void TestMarketPrice::pastedCellsLoseTheirLineBreaks_data() {
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("a spreadsheet cell") << "25\n"
+                                        << "25";
+    QTest::newRow("Windows line end") << "25\r\n"
+                                      << "25";
+    QTest::newRow("breaks at both ends") << "\n\r25.50\r\n"
+                                         << "25.50";
+    QTest::newRow("blanks kept for the reading") << " 25 \n"
+                                                 << " 25 ";
+}
+
+void TestMarketPrice::pastedCellsLoseTheirLineBreaks() {
+    QFETCH(QString, clip);
+    QFETCH(QString, price);
+    AnalysisForm s;
+    s.workedExample();
+    MarketPriceWindow& w = s.price();
+    QGuiApplication::clipboard()->setText(clip);
+    QTest::keyClick(w.Pricebox, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.Pricebox->text(), price);
+    QCOMPARE(w.Pricebox->cursorPosition(), price.size());
+    QVERIFY(w.Statusline->text().isEmpty());
+    QCOMPARE(shown(w), expected(s.f().params, price.toDouble(), kEnglish));
+    QVERIFY(w.UseYield->isEnabled());
+}
+
+void TestMarketPrice::explanationsReadableInLightAndDark_data() {
+    QTest::addColumn<QPalette>("palette");
+    QPalette dark(QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::PlaceholderText, QColor(230, 230, 230, 128));
+    QPalette black(Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    QTest::newRow("light") << QApplication::style()->standardPalette();
+    QTest::newRow("dark") << dark;
+    QTest::newRow("white on black") << black;
+}
+
+void TestMarketPrice::explanationsReadableInLightAndDark() {
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    AnalysisForm s;
+    s.workedExample();
+    MarketPriceWindow& w = s.price();
+    // Changed while the window is open, as a desktop's theme switch does.
+    QApplication::setPalette(palette);
+    QTRY_COMPARE(w.palette().color(QPalette::Window), palette.color(QPalette::Window));
+    const QColor background = w.palette().color(QPalette::Window);
+    QCOMPARE(w.explanations().size(), std::size_t{4});
+    for (QLabel* l : w.explanations()) {
+        const QColor colour = l->palette().color(l->foregroundRole());
+        QVERIFY2(style::contrast(colour, background) >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3")
+                                .arg(colour.name(), background.name())
+                                .arg(style::contrast(colour, background))));
+        // Still set apart from the figures' own text.
+        QVERIFY(colour != palette.color(QPalette::WindowText));
+        QCOMPARE(colour.alpha(), 255);
+        // What is drawn: the strongest pixel of the text stands out as much.
+        const QImage drawn = l->grab().toImage();
+        double strongest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                strongest =
+                    std::max(strongest, style::contrast(drawn.pixelColor(x, y), background));
+        QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
+    }
+    QApplication::setPalette(before);
 }
 
 void TestMarketPrice::longTermsNeverShowStaleFigures() {

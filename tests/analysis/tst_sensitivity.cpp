@@ -4,6 +4,7 @@
 
 #include "analysis/stepbox.h"
 #include "analysisfixture.h"
+#include "numbers/readings.h"
 #include "platform/style.h"
 #include "support/numbercolumns.h"
 #include "valuation/analysis.h"
@@ -11,7 +12,9 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -41,13 +44,21 @@ private slots:
     void centreIsTheValueBox();
     void stepsSetTheHeadings_data();
     void stepsSetTheHeadings();
+    void stepsShowTheStepUsed_data();
+    void stepsShowTheStepUsed();
+    void refusedStepsSayWhy_data();
+    void refusedStepsSayWhy();
     void cellsAgainstThePrice();
+    void noColoursWithoutAPrice_data();
+    void noColoursWithoutAPrice();
     void coloursReadableInLightAndDark_data();
     void coloursReadableInLightAndDark();
     void copiesAsTabSeparatedText();
     void cellWritesItsGrowthAndYield();
     void missingFiguresEmptyTheTable();
     void longTermsNeverShowAStaleTable();
+    void everyCellInView_data();
+    void everyCellInView();
 };
 
 void TestSensitivity::centreIsTheValueBox_data() {
@@ -126,6 +137,122 @@ void TestSensitivity::stepsSetTheHeadings() {
     QCOMPARE(s.centreCell(), QStringLiteral("33"));
     // The step boxes speak the user's number settings.
     QCOMPARE(t.YieldStep->text(), yieldStepText);
+}
+
+namespace {
+// Types a step into the box as a user does, and ends it with Enter.
+void typeStep(StepBox* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+} // namespace
+
+void TestSensitivity::stepsShowTheStepUsed_data() {
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("above");
+    // The step box shows the step that the rows are apart; `above` is the growth heading one row
+    // below the centre (10 + step).
+    // clang-format off
+    //                                            settings     typed            shown         step        the row after the centre
+    QTest::newRow("three decimals")          << kEnglish << "0.015"        << "0.015"    << 0.015    << "10.015%";
+    QTest::newRow("one decimal")             << kEnglish << "0.5"          << "0.50"     << 0.5      << "10.5%";
+    QTest::newRow("whole")                   << kEnglish << "3"            << "3.00"     << 3.0      << "13%";
+    QTest::newRow("beyond six decimals")     << kEnglish << "0.0123456789" << "0.012346" << 0.012346 << "10.012346%";
+    QTest::newRow("trailing zeros typed")    << kEnglish << "0.2500"       << "0.25"     << 0.25     << "10.25%";
+    QTest::newRow("German three decimals")   << kGerman  << "0,015"        << "0,015"    << 0.015    << "10,015%";
+    // clang-format on
+}
+
+void TestSensitivity::stepsShowTheStepUsed() {
+    QFETCH(NumberSettings, settings);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, step);
+    QFETCH(QString, above);
+    AnalysisForm s(settings);
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    typeStep(t.GrowthStep, typed);
+    QCOMPARE(t.GrowthStep->value(), step);
+    QCOMPARE(t.GrowthStep->text(), shown);
+    QCOMPARE(header(t, Qt::Vertical).value(kCentre + 1), above);
+    QVERIFY(t.Stepnote->isHidden());
+    // The arrows step from there and keep showing every decimal the step has.
+    QTest::keyClick(t.GrowthStep, Qt::Key_Up);
+    QCOMPARE(t.GrowthStep->text(), t.GrowthStep->textFromValue(step + 0.5));
+    QCOMPARE(strictNumber(t.GrowthStep->text().toStdString(), settings),
+             std::optional<double>(step + 0.5));
+}
+
+void TestSensitivity::refusedStepsSayWhy_data() {
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note");
+    // clang-format off
+    //                                     settings     typed       what the note beside the boxes says
+    QTest::newRow("above 100")        << kEnglish << "150"     << "Growth step: a step lies between 0.01 and 100, so it stays 2.00.";
+    QTest::newRow("below 0.01")       << kEnglish << "0.001"   << "Growth step: a step lies between 0.01 and 100, so it stays 2.00.";
+    QTest::newRow("0")                << kEnglish << "0"       << "Growth step: a step lies between 0.01 and 100, so it stays 2.00.";
+    QTest::newRow("two points")       << kEnglish << "1.2.3"   << "Growth step: \u201c1.2.3\u201d is not a number, so the step stays 2.00.";
+    QTest::newRow("German below")     << kGerman  << "0,001"   << "Growth step: a step lies between 0,01 and 100, so it stays 2,00.";
+    // clang-format on
+}
+
+void TestSensitivity::refusedStepsSayWhy() {
+    QFETCH(NumberSettings, settings);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    AnalysisForm s(settings);
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    const QStringList before = header(t, Qt::Vertical);
+    typeStep(t.GrowthStep, typed);
+    QCOMPARE(t.GrowthStep->value(), 2.0);
+    QCOMPARE(header(t, Qt::Vertical), before);
+    QVERIFY(t.Stepnote->isVisible());
+    QCOMPARE(t.Stepnote->text(), note);
+    // A step taken clears the note.
+    typeStep(t.GrowthStep, QStringLiteral("3"));
+    QCOMPARE(t.GrowthStep->value(), 3.0);
+    QVERIFY(t.Stepnote->isHidden());
+}
+
+void TestSensitivity::noColoursWithoutAPrice_data() {
+    QTest::addColumn<QString>("price");
+    QTest::newRow("empty") << "";
+    QTest::newRow("letters") << "x";
+    QTest::newRow("0") << "0";
+    QTest::newRow("0.00") << "0.00";
+    QTest::newRow("below 0") << "-3";
+}
+
+void TestSensitivity::noColoursWithoutAPrice() {
+    QFETCH(QString, price);
+    AnalysisForm s;
+    s.workedExample();
+    SensitivityWindow& t = s.table();
+    // From a price that coloured the cells to one that is refused.
+    s.typePrice(QStringLiteral("25"));
+    QCOMPARE(t.model->against(kCentre, kCentre), Against::Above);
+    s.typePrice(price);
+    for (int r = 0; r < t.model->rowCount(); ++r) {
+        for (int c = 0; c < t.model->columnCount(); ++c) {
+            QCOMPARE(t.model->against(r, c), Against::None);
+            const QModelIndex i = t.model->index(r, c);
+            QVERIFY(!t.model->data(i, Qt::BackgroundRole).isValid());
+            QVERIFY(!t.model->data(i, Qt::ForegroundRole).isValid());
+            QCOMPARE(text(t, r, c, Qt::AccessibleTextRole), text(t, r, c));
+        }
+    }
+    QVERIFY(t.findChildren<QLabel*>().size() > 0);
+    bool legendAsksForAPrice = false;
+    for (const QLabel* l : t.findChildren<QLabel*>())
+        legendAsksForAPrice |= l->text().startsWith(QLatin1String("Type a price"));
+    QVERIFY(legendAsksForAPrice);
 }
 
 void TestSensitivity::cellsAgainstThePrice() {
@@ -281,6 +408,52 @@ void TestSensitivity::longTermsNeverShowAStaleTable() {
     QCOMPARE(s.centreCell(), s.value());
     QCOMPARE(header(t, Qt::Horizontal).value(kCentre), QStringLiteral("2.5%"));
     QVERIFY(t.Statusline->text().isEmpty());
+}
+
+void TestSensitivity::everyCellInView_data() {
+    QTest::addColumn<QString>("term");
+    QTest::newRow("within the key press") << "5";
+    QTest::newRow("longest within the key press") << "250";
+    QTest::newRow("worked out aside") << "251";
+    QTest::newRow("threads of its own") << "600";
+}
+
+void TestSensitivity::everyCellInView() {
+    // The offscreen screen is 800 x 600: the table fits on it whole, and the window shows it so,
+    // also when it was opened before the first table was in.
+    QFETCH(QString, term);
+    AnalysisForm s;
+    // Yields above every growth: values that stay a few digits long at any term.
+    s.setFigures({"2", "1", "0", term, "20"});
+    s.f().Recalculate();
+    SensitivityWindow& t = s.table();
+    const QRect screen = t.screen()->availableGeometry();
+    if (t.computing()) {
+        // Sized meanwhile from the headings to come: room for every column's heading.
+        QCOMPARE(t.model->columnCount(), 0);
+        QVERIFY2(t.Table->width() >= 9 * t.Table->horizontalHeader()->minimumSectionSize(),
+                 qPrintable(QString::number(t.Table->width())));
+        QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+    }
+    QCOMPARE(t.model->rowCount(), 2 * kCentre + 1);
+    QTRY_VERIFY(!t.Table->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!t.Table->verticalScrollBar()->isVisible());
+    for (int r = 0; r < t.model->rowCount(); ++r) {
+        for (int c = 0; c < t.model->columnCount(); ++c) {
+            const QRect cell = t.Table->visualRect(t.model->index(r, c));
+            QVERIFY2(t.Table->viewport()->rect().contains(cell),
+                     qPrintable(QStringLiteral("cell %1, %2 at %3,%4 %5x%6 outside %7x%8")
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .arg(t.Table->viewport()->width())
+                                    .arg(t.Table->viewport()->height())));
+        }
+    }
+    QVERIFY(screen.contains(t.frameGeometry()));
 }
 
 QTEST_MAIN(TestSensitivity)

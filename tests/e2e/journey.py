@@ -12,6 +12,7 @@ from session import Session
 
 _config = {"app": None, "artifacts": None}
 _session = None
+_sized = {}
 
 
 def configure(app, artifacts):
@@ -19,14 +20,20 @@ def configure(app, artifacts):
     _config["artifacts"] = artifacts
 
 
-def session():
+def session(size=None):
+    """The shared display, or with a size (width, height) a display of that screen size."""
     global _session
     if _session is None:
         if not _config["app"]:
             raise RuntimeError("no program to test: run the journeys through run_e2e.py --app")
         _session = Session(_config["app"], _config["artifacts"]).start()
         atexit.register(_session.stop)
-    return _session
+    if size is None:
+        return _session
+    if size not in _sized:
+        _sized[size] = Session(_config["app"], _config["artifacts"], size, main=False).start()
+        atexit.register(_sized[size].stop)
+    return _sized[size]
 
 
 def _capturing(method):
@@ -49,6 +56,8 @@ class Journey(unittest.TestCase):
     lang = "C.UTF-8"
     extra_env = None
     wait_ready = True
+    # (width, height) for a journey that needs a screen of that size.
+    screen = None
 
     def __init_subclass__(cls, **kwargs):
         super().__init_subclass__(**kwargs)
@@ -65,7 +74,7 @@ class Journey(unittest.TestCase):
         # Imported here: pyatspi must first see the session's accessibility bus.
         from page import TellurinPage
 
-        self.session = session()
+        self.session = session(self.screen)
         base = os.path.join(self.session.artifacts, self.journey_name)
         for stale in (".png", ".tree.txt", ".screen.png"):
             if os.path.exists(base + stale):

@@ -46,11 +46,15 @@ def wait_for(cond, timeout=5.0, interval=0.05, message=None):
 
 
 class Session:
-    """Xvfb plus the accessibility bus, shared by all journeys of one test process."""
+    """Xvfb plus the accessibility bus, shared by all journeys of one test process. Journeys that
+    need another screen size get a display of their own on the same accessibility bus
+    (main=False)."""
 
-    def __init__(self, app_path, artifacts):
+    def __init__(self, app_path, artifacts, size=(SCREEN_W, SCREEN_H), main=True):
         self.app_path = os.path.abspath(app_path)
         self.artifacts = os.path.abspath(artifacts)
+        self.size = size
+        self.main = main
         self.display = None
         self._xvfb = None
         self._bus = None
@@ -61,6 +65,8 @@ class Session:
             raise RuntimeError("no D-Bus session: run through run_e2e.py (dbus-run-session)")
         os.makedirs(self.artifacts, exist_ok=True)
         self._start_xvfb()
+        if not self.main:
+            return self
         os.environ["DISPLAY"] = self.display
         # Qt and pyatspi both find the accessibility bus through the session bus.
         self._bus = subprocess.Popen(
@@ -81,7 +87,7 @@ class Session:
                 str(write_fd),
                 "-screen",
                 "0",
-                "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                "%dx%dx24" % self.size,
                 "-nolisten",
                 "tcp",
                 "-noreset",

@@ -6,7 +6,7 @@ looked up strictly by role and name inside it, afresh for every verb (the window
 
 import pyatspi
 
-from page.core import Control, Tree, focused_below, look_up, text_of
+from page.core import Control, Tree, extents, focused_below, look_up, text_of
 
 MARKET_TITLE = "Market Price"
 TABLE_TITLE = "Sensitivity Table"
@@ -108,6 +108,12 @@ class Analysis:
     def row_heading(self, row):
         header = self._cells().getRowHeader(row)
         return text_of(header) if header is not None else None
+
+    def table_extents(self):
+        return extents(self._table(TABLE))
+
+    def cell_extents(self, row, column):
+        return extents(self._cells().getAccessibleAt(row, column))
 
     def click_cell(self, row, column):
         self.core.click(self._cells().getAccessibleAt(row, column))
