@@ -14,7 +14,7 @@ using namespace tellurin;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kTexts{"2.35", "1.2", "12.5", "10",
+constexpr std::array<std::string_view, 8> kTexts{"2.35", "1.2",  "12.5", "10",
                                                  "8.5",  "-3.7", "0.05", "187.42"};
 
 void BM_Reading(benchmark::State& state,
