@@ -201,6 +201,13 @@ void TestRows::splitterCuts_data() {
     QTest::newRow("stray quotes")                << QByteArray("h\na\"b\nc,\"d\"e\nf\n\"g\"\"\n");
     QTest::newRow("unclosed quote")              << QByteArray("h\na\n\"b\nc\nd");
     QTest::newRow("quote after a closing quote") << QByteArray("h\n\"a\"\"b\"\n\"a\" \"\nz\n");
+    // Runs long enough to be passed a line at a time.
+    QTest::newRow("long rows, empty lines")      << QByteArray("h\nAcme Corporation,1\n\n\n\nBeta Corporation,2,\nGamma Corporation");
+    QTest::newRow("long rows, then quotes")      << QByteArray("h\nAcme Corporation,1,2\nBeta Corporation,\"x,\ny\"\nDelta Corporation,\"3\"\"\"\n");
+    QTest::newRow("long rows, a quote in text")  << QByteArray("h\nAcme Corporation 2\" wide,1\nBeta Corporation,2,\n\"q\"\n");
+    QTest::newRow("long rows, CRLF")             << QByteArray("h\r\nAcme Corporation,1,2\r\nBeta Corporation,3\r\n\r\nlast one without a break");
+    QTest::newRow("long rows, lone CR")          << QByteArray("h\nAcme Corporation,1\rBeta Corporation,2\n\rGamma Corporation,3\n");
+    QTest::newRow("long rows, an unclosed quote")<< QByteArray("h\nAcme Corporation,1\n\"Beta Corporation,2\nGamma Corporation,3\n");
     // clang-format on
 }
 
