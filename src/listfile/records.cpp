@@ -101,9 +101,12 @@ private:
         const std::size_t firstByte = into_.bytes_.size();
         const std::size_t firstField = into_.ends_.size();
         Problem problem;
+        // Only a quoted field holds line breaks.
+        bool quoted = false;
         for (;;) {
             // A field from pos.
             if (s_[pos] == '"') {
+                quoted = true;
                 const std::size_t open = pos;
                 ++pos;
                 for (;;) {
@@ -161,7 +164,8 @@ private:
             return finishProblem(begin, end, line, problem, firstByte, firstField);
         }
         const LineBreak lb = breakAt(pos);
-        line_ += breaksIn(s_, begin, end);
+        if (quoted)
+            line_ += breaksIn(s_, begin, end);
         countBreak(lb);
         const auto count = static_cast<std::uint32_t>(into_.ends_.size() - firstField);
         into_.rows_.push_back(

@@ -283,6 +283,16 @@ void TestRows::batchRows_data() {
         << QStringList{"w.csv:2: row 1: line 2, column 7: text after a closing quote",
                        "w.csv:5: row 4: no earnings field (1 fields where the header has 6)"}
         << some;
+    // A field is written again as it was read unless it must be quoted (or needs no quotes).
+    QTest::newRow("fields quoted where they must be")
+        << QByteArray("name,earnings,dividends,growth,term,yield\n x ,2,1,10,5,8\n\"plain\",2,1,10,"
+                      "5,8\nBig Co,200,1,10,5,8\nt\t,2,1,10,5,8\n")
+        << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
+                      "\" x \",2,1,10,5,8,32.686885833740234,33,false\n"
+                      "plain,2,1,10,5,8,32.686885833740234,33,false\n"
+                      "Big Co,200,1,10,5,8,2745.499755859375,\"2,746\",false\n"
+                      "\"t\t\",2,1,10,5,8,32.686885833740234,33,false\n")
+        << QStringList() << ok;
     QTest::newRow("header only") << QByteArray("earnings,dividends,growth,term,yield")
                                  << QByteArray("earnings,dividends,growth,term,yield,value,text,"
                                                "failed\n")
