@@ -4,6 +4,7 @@
 #include "analysis/latestwork.h"
 #include "mainwindow/morvaneform.h"
 #include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 
@@ -179,14 +180,18 @@ void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
 }
 
 void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
-    Valuefigure->setText(QString::fromStdString(a.Value.Text));
-    Marginfigure->setText(QString::fromStdString(a.MarginOfSafety.Text));
-    Yieldfigure->setText(QString::fromStdString(a.ImpliedYield.Text));
-    Growthfigure->setText(QString::fromStdString(a.ImpliedGrowth.Text));
-    yieldText_ =
-        a.ImpliedYield.Failed ? QString() : QString::fromStdString(a.ImpliedYield.FigureText);
-    growthText_ =
-        a.ImpliedGrowth.Failed ? QString() : QString::fromStdString(a.ImpliedGrowth.FigureText);
+    const NumberSettings& ns = f_.numbers;
+    const PriceTexts texts = TextsOf(a, ns);
+    Valuefigure->setText(QString::fromStdString(texts.Value));
+    Marginfigure->setText(QString::fromStdString(texts.MarginOfSafety));
+    Yieldfigure->setText(QString::fromStdString(texts.ImpliedYield));
+    Growthfigure->setText(QString::fromStdString(texts.ImpliedGrowth));
+    // The grid texts the buttons write: the figures' general texts.
+    const auto gridText = [&ns](const ImpliedFigure& f) {
+        return f.found() ? QString::fromStdString(formatGeneral(f.Figure, ns)) : QString();
+    };
+    yieldText_ = gridText(a.ImpliedYield);
+    growthText_ = gridText(a.ImpliedGrowth);
     UseYield->setEnabled(!yieldText_.isEmpty());
     UseGrowth->setEnabled(!growthText_.isEmpty());
 }

@@ -143,7 +143,7 @@ private:
                     price.emplace().problem = rowName(c, r) + priceProblem;
                     ++c.unreadablePrices;
                 } else if (readable) {
-                    price.emplace().analysis = AnalysePrice(params, *number, options_.numbers);
+                    price = analysedAt(params, *number, options_.numbers);
                 }
             }
         }

@@ -225,7 +225,7 @@ int valueCommand(const QStringList& args) {
             print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
             return kUsage;
         }
-        analysis.emplace().analysis = AnalysePrice(v.params, *number, ns);
+        analysis = analysedAt(v.params, *number, ns);
     }
 
     std::optional<DetailTable> table;
@@ -238,10 +238,10 @@ int valueCommand(const QStringList& args) {
     } else {
         print(stdout, v.result.text + "\n");
         if (analysis) {
-            const PriceAnalysis& a = analysis->analysis;
-            print(stdout, "Margin of safety: " + a.MarginOfSafety.Text + "\n");
-            print(stdout, "Implied yield: " + a.ImpliedYield.Text + "\n");
-            print(stdout, "Implied growth: " + a.ImpliedGrowth.Text + "\n");
+            const PriceTexts& t = analysis->texts;
+            print(stdout, "Margin of safety: " + t.MarginOfSafety + "\n");
+            print(stdout, "Implied yield: " + t.ImpliedYield + "\n");
+            print(stdout, "Implied growth: " + t.ImpliedGrowth + "\n");
         }
         if (table) {
             for (const DetailRow& row : table->rows) {

@@ -271,10 +271,11 @@ void TestSensitivity::cellsAgainstThePrice() {
             const SensitivityCell& cell = t.model->table().at(r, c);
             const bool isAbove = cell.Value > 25;
             const QString said = text(t, r, c, Qt::AccessibleTextRole);
-            QCOMPARE(said, QString::fromStdString(cell.Text) + QStringLiteral(" (") +
-                               QLatin1String(isAbove ? SensitivityModel::kAbove
-                                                     : SensitivityModel::kBelow) +
-                               QLatin1Char(')'));
+            QCOMPARE(
+                said,
+                QString::fromStdString(CellText(t.model->table(), cell)) + QStringLiteral(" (") +
+                    QLatin1String(isAbove ? SensitivityModel::kAbove : SensitivityModel::kBelow) +
+                    QLatin1Char(')'));
             QCOMPARE(t.model->data(t.model->index(r, c), Qt::BackgroundRole).value<QColor>(),
                      isAbove ? colours.aboveBackground : colours.belowBackground);
             (isAbove ? above : below)++;
