@@ -166,8 +166,8 @@ void MarketPriceWindow::refresh() {
     // value itself costs what the value box's does, and is shown at once.
     showFigures(QString::fromStdString(Evaluate(p, ns).Text), working());
     work_->start([this, p, price, ns]() -> LatestWork::Delivery {
-        PriceAnalysis analysis = AnalysePrice(p, price, ns);
-        return [this, analysis = std::move(analysis)] { showAnalysis(analysis); };
+        const PriceAnalysis analysis = AnalysePrice(p, price, ns);
+        return [this, analysis] { showAnalysis(analysis); };
     });
 }
 
