@@ -39,7 +39,6 @@ AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QS
     static const bool factoryInstalled =
         (QAccessible::installFactory(&accessibleAnalysisWindow), true);
     Q_UNUSED(factoryInstalled);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setAccessibleName(title);
     setProperty(Menus::kHelpSection, section);
@@ -123,6 +122,11 @@ void AnalysisWindow::showEvent(QShowEvent* e) {
 
 void AnalysisWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
+    if (!closing_) {
+        closing_ = true;
+        emit closed();
+        deleteAtOutermostLoop(*this);
+    }
     // Without a window manager the activation does not go back to the main window by itself.
     if (f_.isVisible() && isActiveWindow())
         f_.activateWindow();

@@ -2,7 +2,8 @@
 #pragma once
 // What the two analysis windows share: a modeless window of the main window's that stands beside
 // it, closes with Esc, opens the help at its own section with F1 (through the main window's
-// help command) and forgets everything when closed.
+// help command) and forgets everything when closed: it goes once control is back in the outermost
+// event loop, and the menu lets go of it at once.
 
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     // Where the window stands against the main window, the other analysis window and the screen.
     Surroundings surroundings() const;
 
+signals:
+    // The window is closing; it is deleted once no handling of ours stands in a nested loop.
+    void closed();
+
 protected:
     // Grown to show all its content, but no larger than the screen (a window that is larger
     // already keeps its size); moved where the new size covers less, if there is such a place.
@@ -37,6 +42,7 @@ private:
     QSize frameMargins() const;
 
     bool placed_ = false;
+    bool closing_ = false;
 };
 
 } // namespace tellurin

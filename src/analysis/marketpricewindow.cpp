@@ -47,7 +47,8 @@ const Row kRows[] = {
 
 MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
     : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
-      work_(new LatestWork(this)) {
+      // One thread: the search is one sequence of evaluations.
+      work_(new LatestWork(1, this)) {
     setObjectName(QStringLiteral("MarketPriceWindow"));
     auto* layout = new QVBoxLayout(this);
 
@@ -133,6 +134,16 @@ bool MarketPriceWindow::computing() const {
 }
 
 void MarketPriceWindow::refresh() {
+    // The same figures and price again (a row moved, a key that changed nothing): what is shown,
+    // or being worked out, is theirs already.
+    std::optional<Asked> asked;
+    if (f_.figuresRead()) {
+        const ParameterSet& q = f_.params;
+        asked = Asked{{q.Earnings, q.Dividends, q.Growth, q.Term, q.Yield}, Pricebox->text()};
+    }
+    if (asked && asked == asked_)
+        return;
+    asked_ = asked;
     work_->cancel();
     yieldText_.clear();
     growthText_.clear();

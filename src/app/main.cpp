@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <cmath>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <thread>
@@ -34,11 +35,29 @@ public:
         return QProxyStyle::standardIcon(sp, option, widget);
     }
 };
+
+// The toolkit takes any number for QT_SCALE_FACTOR: at 0 (or a few hundredths of a pixel per
+// pixel, or no finite number) it never shows the window and never ends. A text that is no number
+// it ignores itself, and so does this.
+bool scaleFactorRefused() {
+    const QByteArray given = qgetenv("QT_SCALE_FACTOR");
+    bool isNumber = false;
+    const double factor = QString::fromLocal8Bit(given).toDouble(&isNumber);
+    if (!isNumber || (std::isfinite(factor) && factor >= 0.01))
+        return false;
+    std::fprintf(stderr,
+                 "tellurin: QT_SCALE_FACTOR=%s is no scale factor; give one above 0 (1 is the "
+                 "screen's own) or unset it\n",
+                 given.constData());
+    return true;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (tellurin::cli::isCommandLine(argc, argv))
         return tellurin::cli::runCommandLine(argc, argv);
+    if (scaleFactorRefused())
+        return 1;
     tellurin::DisplayProbe display(argc, argv);
     if (!display.available()) {
         std::fprintf(stderr,

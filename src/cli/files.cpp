@@ -14,15 +14,30 @@ namespace tellurin::cli {
 
 namespace {
 
-// The temporary file a signal handler removes; one batch runs at a time.
+// The named temporary file a signal handler removes; one batch runs at a time.
 char pendingTemp[4096];
 volatile std::sig_atomic_t pending = 0;
+void (*volatile clearScreen)() = nullptr;
 
-extern "C" void removeTempAndDie(int sig) {
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1};
+
+extern "C" void cleanUpAndDie(int sig) {
     if (pending)
         ::unlink(pendingTemp);
+    if (void (*clear)() = clearScreen)
+        clear();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int sig : kFatalSignals)
+        std::signal(sig, cleanUpAndDie);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void guard(const std::string& temp) {
@@ -30,25 +45,46 @@ void guard(const std::string& temp) {
     std::memcpy(pendingTemp, temp.data(), n);
     pendingTemp[n] = '\0';
     pending = 1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(sig, removeTempAndDie);
+    installHandlers();
 }
 
 void unguard() {
     pending = 0;
 }
 
-std::string reason() {
-    return std::strerror(errno);
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+bool sameStat(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
 
+void onFatalSignal(void (*clear)()) {
+    if (clear)
+        clearScreen = clear;
+    installHandlers();
+}
+
 long FdSource::read(char* buf, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, buf, size);
-        if (n >= 0 || errno != EINTR)
+        if (n >= 0)
             return static_cast<long>(n);
+        if (errno != EINTR)
+            return -static_cast<long>(errno);
     }
 }
 
@@ -59,31 +95,37 @@ std::optional<std::uint64_t> FdSource::size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool FdSink::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+int FdSink::write(std::string_view bytes) {
+    return writeAll(fd_, bytes);
 }
 
-int openInput(const std::string& path, std::string& error) {
+int openInput(const std::string& path, int& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = reason();
+        error = errno;
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        error = "is a folder";
+        error = EISDIR;
         return -1;
     }
     return fd;
+}
+
+bool sameFile(int inputFd, const std::string& outputPath) {
+    struct stat in {};
+    struct stat out {};
+    return ::fstat(inputFd, &in) == 0 && ::stat(outputPath.c_str(), &out) == 0 &&
+           S_ISREG(in.st_mode) && sameStat(in, out);
+}
+
+bool sameFile(int inputFd, int outputFd) {
+    struct stat in {};
+    struct stat out {};
+    return ::fstat(inputFd, &in) == 0 && ::fstat(outputFd, &out) == 0 && S_ISREG(in.st_mode) &&
+           sameStat(in, out);
 }
 
 AtomicFile::~AtomicFile() {
@@ -91,35 +133,29 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::discard() {
-    if (fd_ >= 0 && direct_) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    if (!direct_ && !unnamed_) {
         ::unlink(temp_.c_str());
         unguard();
-        fd_ = -1;
     }
 }
 
-bool AtomicFile::open(const std::string& path, std::string& error) {
+int AtomicFile::open(const std::string& path) {
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        error = "is a folder";
-        return false;
-    }
+    if (exists && S_ISDIR(st.st_mode))
+        return EISDIR;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a pipe (-o /dev/null) is written in place: renaming over it would
         // replace it with a file.
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error = reason();
-            return false;
-        }
+        if (fd_ < 0)
+            return errno;
         direct_ = true;
-        return true;
+        return 0;
     }
     // Through a symbolic link to the file it names, so the link stays a link.
     path_ = path;
@@ -128,65 +164,104 @@ bool AtomicFile::open(const std::string& path, std::string& error) {
         std::free(real);
     }
     const std::size_t slash = path_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     // The mode a new file would get, or the one the file already has.
-    mode_t mode = 0;
     if (exists) {
-        mode = st.st_mode & 07777;
+        mode_ = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        mode_ = 0666 & ~mask;
     }
-    std::string pattern = dir + "." + name + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        error = reason();
-        return false;
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_);
+    if (fd_ >= 0) {
+        unnamed_ = true;
+    } else {
+        // The file system has no unnamed files: a hidden one beside the target.
+        std::string pattern = (slash == std::string::npos ? "" : dir) + "." + name + ".XXXXXX";
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            return errno;
+        temp_ = pattern;
+        guard(temp_);
     }
-    temp_ = pattern;
-    guard(temp_);
-    if (::fchmod(fd_, mode) != 0) {
-        error = reason();
+    if (::fchmod(fd_, mode_) != 0) {
+        const int e = errno;
         discard();
-        return false;
+        return e;
     }
-    return true;
+    return 0;
 }
 
-bool AtomicFile::write(std::string_view bytes) {
-    return fd_ >= 0 && FdSink(fd_).write(bytes);
+int AtomicFile::write(std::string_view bytes) {
+    return fd_ < 0 ? EBADF : writeAll(fd_, bytes);
 }
 
-bool AtomicFile::commit(std::string& error) {
-    if (fd_ < 0) {
-        error = "not open";
-        return false;
-    }
+int AtomicFile::commit() {
+    if (fd_ < 0)
+        return EBADF;
     if (direct_) {
-        const bool closed = ::close(fd_) == 0;
+        const int e = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
-        if (!closed)
-            error = reason();
-        return closed;
+        return e;
     }
-    if (::fdatasync(fd_) != 0 || ::close(fd_) != 0) {
-        error = reason();
+    if (::fdatasync(fd_) != 0) {
+        const int e = errno;
+        discard();
+        return e;
+    }
+    if (unnamed_) {
+        // The file gets a name of its own next to the target and is then renamed over it, so
+        // the target changes in one step; for that instant only is a hidden name there.
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        const std::size_t slash = path_.rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+        int e = 0;
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            e = errno;
+            if (e == EEXIST) {
+                e = 0;
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    temp_ = dir;
+                    temp_.append(".").append(name).append(".");
+                    temp_.append(std::to_string(::getpid())).append(".");
+                    temp_.append(std::to_string(attempt));
+                    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp_.c_str(),
+                                 AT_SYMLINK_FOLLOW) == 0)
+                        break;
+                    e = errno;
+                    temp_.clear();
+                    if (e != EEXIST)
+                        break;
+                }
+                if (!temp_.empty()) {
+                    guard(temp_);
+                    e = ::rename(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+                    if (e != 0)
+                        ::unlink(temp_.c_str());
+                    unguard();
+                }
+            }
+        }
+        const int closed = ::close(fd_) == 0 ? 0 : errno;
+        fd_ = -1;
+        return e != 0 ? e : closed;
+    }
+    if (::close(fd_) != 0) {
+        const int e = errno;
         fd_ = -1;
         ::unlink(temp_.c_str());
         unguard();
-        return false;
+        return e;
     }
     fd_ = -1;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        error = reason();
+    const int e = ::rename(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    if (e != 0)
         ::unlink(temp_.c_str());
-        unguard();
-        return false;
-    }
     unguard();
-    return true;
+    return e;
 }
 
 } // namespace tellurin::cli

@@ -3,7 +3,7 @@
 // The batch's input and output: plain file descriptors, and an output file that appears under
 // its name only once it is complete.
 
-#include "cli/batch.h"
+#include "cli/stream.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,16 +25,18 @@ private:
 class FdSink : public ByteSink {
 public:
     explicit FdSink(int fd) : fd_(fd) {}
-    bool write(std::string_view bytes) override;
+    int write(std::string_view bytes) override;
 
 private:
     int fd_;
 };
 
-// Written to a temporary file in the target's folder and renamed over the target by commit().
-// Until then the target is untouched; the temporary file is removed when the object goes
-// without a commit, and also when SIGINT, SIGTERM or SIGHUP ends the program. A target that is
-// no regular file (a device, a pipe) is written directly.
+// Written to an unnamed temporary file in the target's folder (O_TMPFILE) and given the
+// target's name by commit(), so nothing is ever left behind, whatever ends the program. Where
+// the file system has no unnamed files, a hidden named one is used and removed when the object
+// goes without a commit, and also when a signal that can be caught ends the program. Until the
+// commit the target is untouched. A target that is no regular file (a device, a pipe) is
+// written directly.
 class AtomicFile : public ByteSink {
 public:
     AtomicFile() = default;
@@ -42,19 +44,34 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool open(const std::string& path, std::string& error);
-    bool write(std::string_view bytes) override;
-    bool commit(std::string& error);
+    // 0, or the errno of the failure.
+    int open(const std::string& path);
+    int write(std::string_view bytes) override;
+    int commit();
+    // The file has no name until the commit.
+    bool unnamed() const { return unnamed_; }
 
 private:
     void discard();
     std::string path_;
     std::string temp_;
     int fd_ = -1;
+    mode_t mode_ = 0;
     bool direct_ = false;
+    bool unnamed_ = false;
 };
 
-// Opens a file for reading; -1 with the reason in `error`.
-int openInput(const std::string& path, std::string& error);
+// Opens a file for reading; -1 with the errno in `error` (EISDIR for a folder).
+int openInput(const std::string& path, int& error);
+
+// The output names the same file as the open input (a link, another path, the same name):
+// writing it would destroy the input. False when the output does not exist yet.
+bool sameFile(int inputFd, const std::string& outputPath);
+bool sameFile(int inputFd, int outputFd);
+
+// Runs `clear` (async-signal-safe; none with nullptr) when SIGINT, SIGTERM, SIGHUP, SIGQUIT or
+// SIGUSR1 ends the program, before it ends by that signal; SIGXFSZ is ignored, so that a file over
+// the size limit fails its write (EFBIG) instead of ending the program.
+void onFatalSignal(void (*clear)());
 
 } // namespace tellurin::cli

@@ -46,8 +46,11 @@ protected:
         if (watched != entry_)
             return false;
         const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        // The same physical key, so that its release is the editor's.
         QKeyEvent as(QEvent::KeyPress, back ? Qt::Key_Up : Qt::Key_Return, Qt::NoModifier,
+                     k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(),
                      back ? QString() : QStringLiteral("\r"), k->isAutoRepeat());
+        entry_->pressTakenOver(*k);
         QCoreApplication::sendEvent(entry_, &as);
         return true;
     }

@@ -35,6 +35,15 @@ bool isCutOrCopyKey(const QKeyEvent& e) {
 bool isPasteKey(const QKeyEvent& e) {
     return e.key() == Qt::Key_Paste || e.key() == Qt::Key_F18 || e.matches(QKeySequence::Paste);
 }
+
+// Which physical key an event is, for matching a release with its press: the X server's key
+// code where there is one (the Qt key of a release can differ from its press's when a modifier
+// was let go in between), else the Qt key of a synthetic event.
+quint64 physicalKey(const QKeyEvent& e) {
+    if (e.nativeScanCode() != 0)
+        return e.nativeScanCode();
+    return (quint64(1) << 32) | quint32(e.key());
+}
 } // namespace
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
@@ -172,7 +181,36 @@ bool EditBox::event(QEvent* e) {
     return QLineEdit::event(e);
 }
 
+void EditBox::pressTakenOver(const QKeyEvent& press) {
+    if (!press.isAutoRepeat() && !pressed_.contains(physicalKey(press)))
+        pressed_.append(physicalKey(press));
+}
+
 void EditBox::keyPressEvent(QKeyEvent* e) {
+    pressTakenOver(*e);
+    keyDown(e);
+    dropUndoSteps();
+}
+
+void EditBox::dropUndoSteps() {
+    if (!isUndoAvailable())
+        return;
+    // Setting the same text keeps the text (and signals no change) and drops the history; the
+    // caret and the selection are put back as they were.
+    const bool selected = hasSelectedText();
+    const int start = selectionStart();
+    const int length = selectionLength();
+    const int caret = cursorPosition();
+    setText(text());
+    if (!selected)
+        setCursorPosition(caret);
+    else if (caret == start)
+        setSelection(start + length, -length);
+    else
+        setSelection(start, length);
+}
+
+void EditBox::keyDown(QKeyEvent* e) {
     int keyCode = keyCodeOf(*e);
     if (onKeyDown)
         onKeyDown(keyCode);
@@ -259,11 +297,14 @@ void EditBox::inputMethodEvent(QInputMethodEvent* e) {
     // counts, one character at a time.
     const QString committed = e->commitString();
     e->accept();
+    if (!committed.isEmpty())
+        commitReleasePending_ = true;
     for (const char32_t c : committed.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
-        keyPressEvent(&press);
+        keyDown(&press);
     }
+    dropUndoSteps();
 }
 
 void EditBox::focusOutEvent(QFocusEvent* e) {
@@ -284,7 +325,9 @@ void EditBox::keyReleaseEvent(QKeyEvent* e) {
     // Auto-repeat arrives as (release, press) pairs: only the final release counts.
     if (e->isAutoRepeat())
         return;
-    if (onKeyUp)
+    const bool ours = pressed_.removeAll(physicalKey(*e)) > 0 || commitReleasePending_;
+    commitReleasePending_ = false;
+    if (ours && onKeyUp)
         onKeyUp();
     QLineEdit::keyReleaseEvent(e);
 }

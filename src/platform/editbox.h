@@ -56,6 +56,10 @@ public:
     // The character a key stroke produces, or -1 for a key that produces none.
     static int charCodeOf(const QKeyEvent& event);
 
+    // A press that a filter of the window's turned into another key for the box: its release
+    // is the box's all the same.
+    void pressTakenOver(const QKeyEvent& press);
+
 signals:
     void change();
 
@@ -72,9 +76,18 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    void keyDown(QKeyEvent* e);
     void pasteText();
+    // The box has no undo; a line edit keeps a step for every edit until its text is set.
+    void dropUndoSteps();
     NumberSettings numbers_;
     void fitDisplay(qsizetype length);
+    // The keys whose press the box received and whose release has not come yet: a release
+    // whose press went elsewhere (to a menu, a button or a box that the press closed) is no
+    // key of the box's.
+    QList<quint64> pressed_;
+    // A committed composition's last key is released without a press of its own.
+    bool commitReleasePending_ = false;
 };
 
 } // namespace tellurin

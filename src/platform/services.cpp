@@ -2,6 +2,7 @@
 #include "platform/services.h"
 
 #include "platform/twips.h"
+#include "platform/windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,19 +16,25 @@
 namespace tellurin {
 
 namespace {
-// Without a window manager nothing hands the activation back when a box closes.
+// Without a window manager nothing hands the activation back when a box closes: to the window
+// that was active, or, where that one has closed meanwhile, to the one that parents the box.
 struct ReactivateAfterwards {
     QPointer<QWidget> window = QApplication::activeWindow();
+    QPointer<QWidget> lasting = lastingWindow(window);
     ~ReactivateAfterwards() {
-        if (window && window->isVisible() && !window->isActiveWindow())
-            window->activateWindow();
+        QWidget* back = window && window->isVisible() ? window.data() : lasting.data();
+        if (back && back->isVisible() && !back->isActiveWindow())
+            back->activateWindow();
     }
 };
 } // namespace
 
 Answer QtServices::messageBox(const MessageRequest& request) {
     const ReactivateAfterwards reactivate;
-    QMessageBox box(reactivate.window);
+    const NestedEvents nested;
+    // Parented to a window that outlives the box: the active one may be closing, and its
+    // deletion would take a box it parents with it.
+    QMessageBox box(reactivate.lasting);
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
@@ -77,6 +84,7 @@ void QtServices::postKey(int qtKey) {
 }
 
 void QtServices::processEvents() {
+    const NestedEvents nested;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

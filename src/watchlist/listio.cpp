@@ -162,10 +162,10 @@ std::vector<std::vector<std::string>> splitRecords(std::string_view text, char d
 }
 
 bool readFileBytes(const QString& path, std::string& bytes, QString& error) {
-    std::string why;
+    int why = 0;
     const int fd = cli::openInput(path.toStdString(), why);
     if (fd < 0) {
-        error = QString::fromStdString(why);
+        error = QString::fromLocal8Bit(std::strerror(why));
         return false;
     }
     struct stat st {};
@@ -181,7 +181,7 @@ bool readFileBytes(const QString& path, std::string& bytes, QString& error) {
     for (;;) {
         const long n = source.read(buf, sizeof buf);
         if (n < 0) {
-            error = QString::fromLocal8Bit(std::strerror(errno));
+            error = QString::fromLocal8Bit(std::strerror(static_cast<int>(-n)));
             ::close(fd);
             return false;
         }
@@ -195,9 +195,13 @@ bool readFileBytes(const QString& path, std::string& bytes, QString& error) {
 
 bool writeFileBytes(const QString& path, std::string_view bytes, QString& error) {
     cli::AtomicFile file;
-    std::string why;
-    if (!file.open(path.toStdString(), why) || !file.write(bytes) || !file.commit(why)) {
-        error = why.empty() ? QStringLiteral("cannot write the file") : QString::fromStdString(why);
+    int why = file.open(path.toStdString());
+    if (why == 0)
+        why = file.write(bytes);
+    if (why == 0)
+        why = file.commit();
+    if (why != 0) {
+        error = QString::fromLocal8Bit(std::strerror(why));
         return false;
     }
     return true;

@@ -217,16 +217,20 @@ class Batch(unittest.TestCase):
         self.assertEqual(r.stderr.decode().splitlines(), [
             f"tellurin: {src}:5: row 3: growth 'abc' is not a number",
             f"tellurin: {src}:6: row 4: Term missing",
+            "tellurin: 5 rows: 3 valued, 2 failed",
         ])
         with open(self.path("out.csv"), "rb") as f:
             out = f.read()
+        # The byte-order mark is left out unless asked for: most CSV tools take it for text.
         self.assertEqual(out.decode(), (
-            "\ufeffName,Earnings,dividends,GROWTH,Term,yield,Notes,value,text,failed\r\n"
+            "Name,Earnings,dividends,GROWTH,Term,yield,Notes,value,text,failed\r\n"
             "\"Acme, Inc.\",2,1,10,5,8,\"says \"\"buy\"\"\",32.686885833740234,33,false\r\n"
             "\"Two\r\nlines\",3.5,0,12,10,10,,41.91035842895508,42 (No dividends),false\r\n"
             "Broken,2,1,abc,5,8,typo,,row 3: growth 'abc' is not a number,true\r\n"
             "Later,2,1,10,,8,no term,,Term missing,true\r\n"
             "Last,-1,0,5,3,8,,-11.487000465393066,-11.49 (No dividends),false\r\n"))
+        r = run("batch", "--keep-bom", src)
+        self.assertTrue(r.stdout.startswith(b"\xef\xbb\xbfName,Earnings,"), r.stdout[:20])
 
     def test_watch_list_with_prices(self):
         src = self.write("priced.csv", (
@@ -242,6 +246,7 @@ class Batch(unittest.TestCase):
         self.assertEqual(r.stderr.decode().splitlines(), [
             f"tellurin: {src}:3: row 2: price 'abc' is not a number",
             f"tellurin: {src}:5: row 4: Term missing",
+            "tellurin: 5 rows: 4 valued, 1 failed, 1 price no number",
         ])
         import csv
         import io
@@ -328,22 +333,42 @@ class Batch(unittest.TestCase):
             self.assertIn(b"33,false", f.read())
 
     def test_interrupted_run_leaves_no_file(self):
-        # A pipe that never ends: the batch waits for rows until it is interrupted.
-        out = self.path("out.csv")
-        p = subprocess.Popen([TELLURIN, "batch", "-", "-o", out], stdin=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=ENV)
-        p.stdin.write(b"earnings,dividends,growth,term,yield\n" + b"2,1,10,5,8\n" * 100000)
-        p.stdin.flush()
+        # A pipe that never ends: the batch waits for rows until a signal ends it. Whatever the
+        # signal, nothing is left beside the output, which does not appear.
+        import signal
         import time
-        deadline = time.time() + 20
-        while not any(n.startswith(".out.csv.") for n in os.listdir(self.dir.name)):
-            self.assertLess(time.time(), deadline, "no temporary file appeared")
-            time.sleep(0.02)
-        p.terminate()
-        p.wait(timeout=20)
-        p.stdin.close()
-        p.stderr.close()
-        self.assertEqual(os.listdir(self.dir.name), [])
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                    signal.SIGKILL):
+            with self.subTest(signal=sig.name):
+                out = self.path("out.csv")
+                p = subprocess.Popen([TELLURIN, "batch", "-", "-o", out], stdin=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, env=ENV)
+                p.stdin.write(b"earnings,dividends,growth,term,yield\n" + b"2,1,10,5,8\n" * 100000)
+                p.stdin.flush()
+                # Until the rows have been read (and valued, and written to the file).
+                deadline = time.time() + 20
+                while not os.path.exists(f"/proc/{p.pid}/io") or int(
+                        open(f"/proc/{p.pid}/io").read().split("wchar: ")[1].split()[0]) < 1000000:
+                    self.assertLess(time.time(), deadline, "the rows were not written")
+                    time.sleep(0.02)
+                p.send_signal(sig)
+                p.wait(timeout=20)
+                p.stdin.close()
+                p.stderr.close()
+                self.assertEqual(p.returncode, -sig)
+                self.assertEqual(os.listdir(self.dir.name), [])
+
+    def test_file_size_limit(self):
+        # Over the file size limit the write fails with its reason, and nothing is left.
+        import resource
+        src = self.write("w.csv", b"earnings,dividends,growth,term,yield\n" + b"2,1,10,5,8\n" * 50000)
+        out = self.path("out.csv")
+        r = subprocess.run([TELLURIN, "batch", src, "-o", out], capture_output=True, env=ENV,
+                           timeout=60, preexec_fn=lambda: resource.setrlimit(
+                               resource.RLIMIT_FSIZE, (100000, 100000)))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr.decode(), f"tellurin: {out}: File too large\n")
+        self.assertEqual(os.listdir(self.dir.name), ["w.csv"])
 
     def test_same_output_on_one_and_all_cores(self):
         lines = [HEADER]
@@ -358,7 +383,8 @@ class Batch(unittest.TestCase):
         self.assertEqual(one.stdout, many.stdout)
         self.assertEqual(one.stderr, many.stderr)
         self.assertEqual(one.stdout.count(b"\n"), 150001)
-        self.assertEqual(len(one.stderr.splitlines()), one.stdout.count(b",true\n"))
+        # One report a failed row, then the summary.
+        self.assertEqual(len(one.stderr.splitlines()), one.stdout.count(b",true\n") + 1)
 
 
 if __name__ == "__main__":

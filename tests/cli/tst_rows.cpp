@@ -236,18 +236,18 @@ void TestRows::batchRows_data() {
         << QStringList{"w.csv:2: row 1: growth 'abc' is not a number",
                        "w.csv:3: row 2: Term missing"}
         << some;
-    QTest::newRow("short and long rows")
+    QTest::newRow("short and long rows: nothing of a long row is lost")
         << QByteArray("earnings,dividends,growth,term,yield,note\n2,1,10\n2,1,10,5,8\n"
                       "2,1,10,5,8,n,x\n2,1,10,5,8,n,,\n")
         << QByteArray("earnings,dividends,growth,term,yield,note,value,text,failed\n"
                       "2,1,10,,,,,row 1: no term field (3 fields where the header has 6),true\n"
                       "2,1,10,5,8,,32.686885833740234,33,false\n"
-                      "2,1,10,5,8,n,,row 3: 7 fields where the header has 6; the fields after "
-                      "the last column are left out,true\n"
-                      "2,1,10,5,8,n,32.686885833740234,33,false\n")
+                      "2,1,10,5,8,n,,row 3: 7 fields where the header has 6; the fields beyond "
+                      "it are kept after the added columns,true,x\n"
+                      "2,1,10,5,8,n,32.686885833740234,33,false,,\n")
         << QStringList{"w.csv:2: row 1: no term field (3 fields where the header has 6)",
-                       "w.csv:4: row 3: 7 fields where the header has 6; the fields after the "
-                       "last column are left out"}
+                       "w.csv:4: row 3: 7 fields where the header has 6; the fields beyond it "
+                       "are kept after the added columns"}
         << some;
     QTest::newRow("line numbers count quoted line breaks")
         << QByteArray(
@@ -311,7 +311,9 @@ void TestRows::batchRefused() {
     QFETCH(QByteArray, csv);
     const Run run = batch(csv.toStdString());
     QCOMPARE(run.result.status, BatchResult::Status::Error);
-    QTEST(QString::fromStdString(run.result.error), "error");
+    QVERIFY(run.result.error);
+    QCOMPARE(run.result.error->stage, BatchError::Stage::Header);
+    QTEST(QString::fromStdString(run.result.error->detail), "error");
     // Nothing is written before the header is known to be good.
     QCOMPARE(run.out, std::string());
 }

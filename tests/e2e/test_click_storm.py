@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A storm of real left, middle and right clicks over the window and whatever it opens.
+"""A storm of real left, middle and right clicks over the window and whatever it opens, with the
+analysis windows opening and closing in between (their keys, Esc, the window manager's close).
 
 Seeded and bounded in time; the seed is printed. TELLURIN_STORM_SEED repeats a run,
 TELLURIN_STORM_SECONDS sets its length (default 20 s) and TELLURIN_STORM_RATE the clicks per
@@ -31,7 +32,11 @@ class ClickStorm(unittest.TestCase):
         self.session = journey.session()
         self.pointer = xtest.Pointer(self.session.display)
         self.addCleanup(self.pointer.close)
+        xtest.ignore_x_errors()
+        self.keyboard = xtest.Keyboard(self.session.display)
+        self.addCleanup(self.keyboard.close)
         self.runs = []
+        self.analysis_closes = 0
 
     def _start(self, number):
         # Every other run without the accessibility bridge: the crash this guards against showed
@@ -59,6 +64,21 @@ class ClickStorm(unittest.TestCase):
             if w > 4 and h > 4:
                 rects.append((x, y, w, h))
         return rects
+
+    def _analysis_churn(self, app, rng):
+        """Opens or brings forward an analysis window, or closes the active one (Esc) or either
+        one as a window manager would: the windows delete themselves once closed, while the
+        clicks go on around them."""
+        action = rng.choice(("ctrl+p", "ctrl+t", "Escape", "close"))
+        if action != "close":
+            self.keyboard.chord(action)
+            return
+        title = rng.choice(("Market Price", "Sensitivity Table"))
+        out = self.session.xdotool("search", "--onlyvisible", "--pid", app.pid, "--name",
+                                   "^%s$" % title, check=False)
+        for wid in out.split():
+            app.request_close(int(wid))
+            self.analysis_closes += 1
 
     def _failure(self, app):
         status = app.proc.poll()
@@ -104,6 +124,8 @@ class ClickStorm(unittest.TestCase):
                 waiting += time.monotonic() - began
                 next_click = time.monotonic()
                 continue
+            if rng.random() < 0.04:
+                self._analysis_churn(app, rng)
             x, y, w, h = rng.choice(rects)
             px, py = x + rng.randrange(w), y + rng.randrange(h)
             button = rng.choice((xtest.LEFT, xtest.LEFT, xtest.LEFT, xtest.MIDDLE, xtest.RIGHT))
@@ -126,8 +148,10 @@ class ClickStorm(unittest.TestCase):
             failures.append("at the end: %s (log %s)" % (failure, app.log_path))
         print(
             "click storm: seed %d, %d clicks (%.0f/s over %.1f s with a program up), "
-            "%d program runs, %d failures"
-            % (seed, clicks, clicks / clicking, clicking, len(self.runs), len(failures)),
+            "%d program runs, %d analysis windows closed by the window manager's message, "
+            "%d failures"
+            % (seed, clicks, clicks / clicking, clicking, len(self.runs), self.analysis_closes,
+               len(failures)),
             file=sys.stderr,
         )
         self.assertEqual(failures, [], "seed %d: TELLURIN_STORM_SEED=%d repeats it" % (seed, seed))

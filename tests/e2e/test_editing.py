@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Typing figures into the parameter grid through the editor."""
 
+import time
+
 from journey import Journey
+
+WORKED_EXAMPLE = ("2", "Return", "1", "Return", "1", "0", "Return", "5", "Return", "8")
 
 
 class EditingJourney(Journey):
@@ -57,3 +61,21 @@ class EditingJourney(Journey):
         page.wait_for(
             lambda: page.editing.value_text().replace(",", "") == "%d" % round(expected), 5,
             "value box shows %d" % round(expected))
+
+    def test_enter_on_a_menu_item_is_not_released_into_the_editor(self):
+        page = self.page
+        page.press(*WORKED_EXAMPLE)
+        page.wait_for(lambda: page.editing.value_text() == "33", 5, "the value box reads 33")
+        page.toolbar.push("Detail")
+        page.wait_for(page.detail.shown, 5, "the detail table shows")
+        # Enter on Copy: the menu takes the press and closes; the release reaches the editor,
+        # which never had the press, so no key-up recalculates (and hides the table).
+        page.detail.open_menu()
+        page.press("Return")
+        page.wait_for(lambda: page.focused_name() == "Figure", 5, "the editor has the focus")
+        time.sleep(0.5)
+        self.assertTrue(page.detail.shown(), "the detail table was hidden by the release")
+        # A key the editor had both ends of still recalculates on release, as before.
+        page.press("Shift_L")
+        page.wait_for(lambda: not page.detail.shown(), 5, "the release of Shift recalculates")
+        self.assertEqual(page.editing.value_text(), "33")

@@ -3,8 +3,10 @@
 // once, and then half the time with a price column). Checks: nothing crashes; the record
 // splitter's chunks parse into the records of the whole input; every input row comes out as one
 // output row with the header's fields, the three result columns and, when the header names a
-// price, the six price columns; every failed row and every row whose price is no number is
-// reported once; the output is the same on one thread and on several.
+// price, the six price columns, then its fields beyond the header's width (a record that cannot
+// be read keeps its bytes in its first field); every failed row and every row whose price is no
+// number is reported once, so rows in = rows valued + rows reported; the output is the same on
+// one thread and on several.
 
 #include "cli/batch.h"
 #include "fuzz_support.h"
@@ -95,10 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long reported = 0;
     for (std::size_t r = 1; r < out.size(); ++r) {
         const auto& f = out[r].fields;
-        FUZZ_CHECK(f.size() == width + added, "row " + std::to_string(r) + " width: " + shown);
-        // Its own fields unchanged, as far as the header reaches.
-        for (std::size_t i = 0; i < width && i < in[r].fields.size(); ++i)
+        const std::size_t own = in[r].fields.size();
+        const std::size_t extra = own > width ? own - width : 0;
+        FUZZ_CHECK(f.size() == width + added + extra,
+                   "row " + std::to_string(r) + " width: " + shown);
+        // Its own fields unchanged, as far as the header reaches, and those beyond it after the
+        // added columns; a record that cannot be read keeps its bytes in its first field.
+        for (std::size_t i = 0; i < width && i < own; ++i)
             FUZZ_CHECK(f[i] == in[r].fields[i], "row " + std::to_string(r) + " changed: " + shown);
+        for (std::size_t i = 0; i < extra; ++i)
+            FUZZ_CHECK(f[width + added + i] == in[r].fields[width + i],
+                       "row " + std::to_string(r) + " lost a field: " + shown);
+        FUZZ_CHECK(!in[r].problem || f[0] == in[r].raw,
+                   "row " + std::to_string(r) + " lost its bytes: " + shown);
         const std::string& flag = f[width + 2];
         FUZZ_CHECK(flag == "true" || flag == "false", "failed column: " + shown);
         FUZZ_CHECK((flag == "true") == f[width].empty(), "value and failed disagree: " + shown);

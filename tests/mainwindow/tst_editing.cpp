@@ -62,6 +62,8 @@ private slots:
     void labelColumnClick();
     void detailClickKeepsTable();
     void nestedNavigationDuringPendingEvents();
+    void editorKeepsNoUndoSteps_data();
+    void editorKeepsNoUndoSteps();
 };
 
 void TestEditing::typing_data() {
@@ -195,18 +197,22 @@ void TestEditing::releaseRecalculatesOnlyWithPositiveEarnings() {
     // Earnings 0: a release does not recalculate, so a stale value box stays.
     s.f().Recalculate();
     s.f().Valuebox->setText(QStringLiteral("marker"));
+    QTest::keyPress(s.form->windowHandle(), Qt::Key_Shift);
     QTest::keyRelease(s.form->windowHandle(), Qt::Key_Shift);
     QCOMPARE(s.value(), QStringLiteral("marker"));
     // Positive earnings: the digit recalculates in the change handling and again on release.
     keys(s, QStringLiteral("2"));
     QCOMPARE(s.value(), QStringLiteral("33"));
     s.f().Valuebox->setText(QStringLiteral("marker"));
+    QTest::keyPress(s.form->windowHandle(), Qt::Key_Shift);
     QTest::keyRelease(s.form->windowHandle(), Qt::Key_Shift);
     QCOMPARE(s.value(), QStringLiteral("33"));
-    // Auto-repeat releases are not key releases.
+    // A release whose press the editor never received (the press went to a menu, or to a box
+    // that it closed) is not its key's release.
     s.f().Valuebox->setText(QStringLiteral("marker"));
     QTest::sendKeyEvent(QTest::Release, s.form->windowHandle(), Qt::Key_2, '2', Qt::NoModifier);
-    QCOMPARE(s.value(), QStringLiteral("33"));
+    QCOMPARE(s.value(), QStringLiteral("marker"));
+    // Auto-repeat releases are not key releases.
     s.f().Valuebox->setText(QStringLiteral("marker"));
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true);
     QCoreApplication::sendEvent(&s.entry(), &repeat);
@@ -422,6 +428,34 @@ void TestEditing::nestedNavigationDuringPendingEvents() {
     QCOMPARE(s.cell(3), QStringLiteral("7"));
     QCOMPARE(s.cell(2), QString());
     QCOMPARE(s.f().Busy, std::int16_t(0));
+}
+
+void TestEditing::editorKeepsNoUndoSteps_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    // clang-format off
+    //                                    script             editor  caret selected
+    QTest::newRow("digits")            << "123"             << "123"  << 3 << "";
+    QTest::newRow("a digit between")   << "12{Left}3"       << "132"  << 2 << "";
+    QTest::newRow("Backspace")         << "123{BS}"         << "12"   << 2 << "";
+    QTest::newRow("Delete at the start") << "123{Home}{Del}" << "23"  << 0 << "";
+    QTest::newRow("after a row move")  << "12{Enter}"       << "12"   << 2 << "12";
+    QTest::newRow("typed over")        << "12{Enter}7"      << "7"    << 1 << "";
+    QTest::newRow("an invalid entry")  << "1.2."            << "1.2." << 4 << "";
+    // clang-format on
+}
+
+void TestEditing::editorKeepsNoUndoSteps() {
+    // The editor has no undo: a step kept for every key would grow without bound.
+    QFETCH(QString, script);
+    StartedForm s;
+    keys(s, script);
+    QVERIFY(!s.entry().isUndoAvailable());
+    QTEST(s.entry().text(), "editor");
+    QTEST(s.entry().cursorPosition(), "caret");
+    QTEST(s.entry().selectedText(), "selected");
 }
 
 QTEST_MAIN(TestEditing)

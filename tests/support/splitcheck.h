@@ -4,7 +4,7 @@
 // on its own, into exactly the records of the whole input, with the same line numbers and row
 // counts. Qt-free: the fuzz target and the benchmark use it too.
 
-#include "cli/batch.h"
+#include "cli/stream.h"
 #include "listfile/records.h"
 
 #include <algorithm>
@@ -35,10 +35,15 @@ private:
 
 class StringSink : public cli::ByteSink {
 public:
-    bool write(std::string_view bytes) override {
+    int write(std::string_view bytes) override {
+        if (failAfter != std::string::npos && out.size() + bytes.size() > failAfter)
+            return failWith;
         out.append(bytes);
-        return true;
+        return 0;
     }
+    // A write that would take the output past this many bytes fails with failWith.
+    std::size_t failAfter = std::string::npos;
+    int failWith = 0;
     std::string out;
 };
 

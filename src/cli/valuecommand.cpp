@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `tellurin value E D G T Y`: the value box's text for five figures, with --price the Market Price
+// window's texts, with --detail the year-by-year table, with --json all of it as one object.
+
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/json.h"
+#include "cli/rows.h"
+#include "numbers/readings.h"
+#include "valuation/analysis.h"
+#include "valuation/detail.h"
+
+#include <QCommandLineParser>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace tellurin::cli {
+
+int valueCommand(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints the theoretic value of a share as the calculator window shows it."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption detail(QStringLiteral("detail"),
+                                    QStringLiteral("Also print the year-by-year table, "
+                                                   "tab-separated."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print one JSON object: text, failed, value "
+                                                 "(and the price's and detail's figures)."));
+    const QCommandLineOption locale(QStringLiteral("locale"),
+                                    QStringLiteral("Read and write numbers in the user's number "
+                                                   "settings instead of the C locale."));
+    const QCommandLineOption price(QStringLiteral("price"),
+                                   QStringLiteral("Also print what the market price P implies: "
+                                                  "the margin of safety, implied yield and "
+                                                  "implied growth."),
+                                   QStringLiteral("P"));
+    parser.addOptions({help, detail, json, locale, price});
+    for (std::string_view name : kFigureNames) {
+        const QString n = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        parser.addPositionalArgument(n, QStringLiteral("the %1 figure").arg(n));
+    }
+    QString error;
+    const std::optional<QStringList> arranged = numbersAsPositional(args, {"--price"}, {}, error);
+    if (!arranged)
+        return usageError("value", error);
+    if (!parser.parse(*arranged))
+        return usageError("value", parser.errorText());
+    if (parser.isSet(help)) {
+        print(stdout, helpText(parser, QStringLiteral("value")).toStdString());
+        return kDone;
+    }
+    const QStringList figures = parser.positionalArguments();
+    if (figures.size() != kFigures)
+        return usageError("value", QStringLiteral("value takes five figures: earnings, "
+                                                  "dividends, growth, term and yield; %1 given")
+                                       .arg(figures.size()));
+
+    const NumberSettings ns = numberSettings(parser.isSet(locale));
+    std::array<std::string, kFigures> texts;
+    FigureTexts views;
+    for (std::size_t i = 0; i < kFigures; ++i) {
+        texts[i] = figures[static_cast<qsizetype>(i)].toStdString();
+        views[i] = texts[i];
+    }
+    const Valued v = valueFigures(views, ns);
+    if (v.unreadable >= 0) {
+        const auto bad = static_cast<std::size_t>(v.unreadable);
+        print(stderr, "tellurin: " + notANumber(v.unreadable, views[bad]) + "\n");
+        return kUsage;
+    }
+    // Unlike a figure, an empty price is no number: asking for an analysis needs a price.
+    std::optional<PriceResult> analysis;
+    if (parser.isSet(price)) {
+        const std::string text = parser.value(price).toStdString();
+        const std::optional<double> number = isBlank(text) ? std::nullopt : strictNumber(text, ns);
+        if (!number) {
+            print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
+            return kUsage;
+        }
+        analysis = analysedAt(v.params, *number, ns);
+    }
+
+    std::optional<DetailTable> table;
+    if (parser.isSet(detail) && !v.result.failed)
+        table = ComputeDetail(v.params, ns);
+    const bool detailMissing = parser.isSet(detail) && !table;
+    if (parser.isSet(json)) {
+        print(stdout, jsonObject(v.result, analysis ? &*analysis : nullptr,
+                                 parser.isSet(detail) ? &table : nullptr));
+    } else {
+        print(stdout, v.result.text + "\n");
+        if (analysis) {
+            const PriceTexts& a = analysis->texts;
+            print(stdout, "Margin of safety: " + a.MarginOfSafety + "\n");
+            print(stdout, "Implied yield: " + a.ImpliedYield + "\n");
+            print(stdout, "Implied growth: " + a.ImpliedGrowth + "\n");
+        }
+        if (table) {
+            for (const DetailRow& row : table->rows) {
+                std::string line;
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    line += (i ? "\t" : "") + row[i];
+                print(stdout, line + "\n");
+            }
+        }
+    }
+    if (detailMissing && !v.result.failed)
+        print(stderr, "tellurin: no year-by-year table for a term below one year\n");
+    return v.result.failed || detailMissing ? kSomeFailed : kDone;
+}
+
+} // namespace tellurin::cli

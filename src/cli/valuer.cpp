@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/valuer.h"
+
+#include "cli/rows.h"
+#include "listfile/writer.h"
+#include "numbers/readings.h"
+#include "valuation/analysis.h"
+
+#include <optional>
+
+namespace tellurin::cli {
+
+using listfile::Records;
+
+namespace {
+
+std::string rowName(const Chunk& c, std::size_t r) {
+    return "row " + std::to_string(c.firstRow + static_cast<long>(r)) + ": ";
+}
+
+} // namespace
+
+void Valuer::value(Chunk& c) const {
+    if (c.oversized) {
+        oversizedRow(c);
+        return;
+    }
+    listfile::parseRecords(c.raw, listfile::ParseOptions{format_.delimiter, c.firstLine},
+                           c.records);
+    c.out.reserve(c.raw.size() + c.records.size() * (header_.price ? 120 : 40));
+    for (std::size_t r = 0; r < c.records.size(); ++r)
+        valueRow(c, r);
+}
+
+void Valuer::report(Chunk& c, long line, const std::string& text) const {
+    c.diagnostics.append(options_.inputName).append(":").append(std::to_string(line));
+    c.diagnostics.append(": ").append(text).push_back('\n');
+    ++c.reports;
+}
+
+// Why a row with too few or too many fields cannot be valued; empty when it can. Fields
+// missing after the figures' columns count as empty, as do empty fields past the header's
+// width (a trailing delimiter).
+std::string Valuer::rowProblem(const Records& records, const Records::Row& row) const {
+    if (row.count == header_.width)
+        return {};
+    const auto counts = [&] {
+        return std::to_string(row.count) + " fields where the header has " +
+               std::to_string(header_.width);
+    };
+    for (std::size_t f = 0; f < kFigures; ++f) {
+        if (header_.figure[f] >= row.count)
+            return "no " + std::string(kFigureNames[f]) + " field (" + counts() + ")";
+    }
+    for (std::size_t i = header_.width; i < row.count; ++i) {
+        if (!records.field(row.first + i).empty())
+            return counts() + "; the fields beyond it are kept after the added columns";
+    }
+    return {};
+}
+
+// The row's fields as far as the header reaches; a record that cannot be read keeps its bytes
+// in its first field.
+void Valuer::appendOwnFields(std::string& out, const Chunk& c, const Records::Row& row) const {
+    for (std::size_t i = 0; i < header_.width; ++i) {
+        std::string_view field;
+        if (row.problem && i == 0)
+            field = std::string_view(c.raw).substr(row.rawBegin, row.rawEnd - row.rawBegin);
+        else if (!row.problem)
+            field = c.records.field(row, i);
+        listfile::appendField(out, field, format_.delimiter);
+        out.push_back(format_.delimiter);
+    }
+}
+
+// Fields beyond the header's width follow the added columns, so that those stay in their place
+// on every row and nothing of the row is lost.
+void Valuer::appendExtraFields(std::string& out, const Chunk& c, const Records::Row& row) const {
+    for (std::size_t i = header_.width; i < row.count; ++i) {
+        out.push_back(format_.delimiter);
+        listfile::appendField(out, c.records.field(row.first + i), format_.delimiter);
+    }
+}
+
+// The result's columns, and the price's when the header has a price column.
+void Valuer::appendAdded(std::string& out, const RowResult& result,
+                         const PriceResult* price) const {
+    bool first = true;
+    const auto write = [&](const Cell& cell) {
+        if (!cell.inTable)
+            return;
+        if (!first)
+            out.push_back(format_.delimiter);
+        first = false;
+        listfile::appendField(out, cell.text, format_.delimiter);
+    };
+    forEachResultCell(result, write);
+    if (header_.price)
+        forEachPriceCell(price, write);
+}
+
+void Valuer::valueRow(Chunk& c, std::size_t r) const {
+    const Records::Row& row = c.records.row(r);
+    const auto fieldAt = [&](std::size_t i) { return c.records.field(row, i); };
+
+    RowResult result;
+    ParameterSet params;
+    std::string problem = row.problem ? row.problem.text() : rowProblem(c.records, row);
+    if (problem.empty()) {
+        FigureTexts texts;
+        for (std::size_t f = 0; f < kFigures; ++f)
+            texts[f] = fieldAt(header_.figure[f]);
+        Valued v = valueFigures(texts, options_.numbers);
+        if (v.unreadable >= 0) {
+            problem = notANumber(v.unreadable, texts[static_cast<std::size_t>(v.unreadable)]);
+        } else {
+            result = std::move(v.result);
+            params = v.params;
+        }
+    }
+    const bool readable = problem.empty();
+    if (!readable) {
+        result.text = rowName(c, r) + problem;
+        result.failed = true;
+    }
+
+    // A price is analysed only on figures that were read; one that is no number is reported
+    // wherever it stands. It leaves the value as it is.
+    std::optional<PriceResult> price;
+    std::string priceProblem;
+    if (header_.price) {
+        const std::string_view text = fieldAt(*header_.price);
+        if (!isBlank(text)) {
+            const std::optional<double> number = strictNumber(text, options_.numbers);
+            if (!number) {
+                priceProblem = notANumber(kPriceName, text);
+                price.emplace().problem = rowName(c, r) + priceProblem;
+                ++c.unreadablePrices;
+            } else if (readable) {
+                price = analysedAt(params, *number, options_.numbers);
+            }
+        }
+    }
+
+    if (result.failed || !priceProblem.empty()) {
+        c.failed += result.failed;
+        // A status text stays the window's own in the output; the report names the row, once,
+        // with all that is wrong with it.
+        std::string text;
+        if (result.failed)
+            text = (readable ? rowName(c, r) : std::string()) + result.text;
+        else
+            text = rowName(c, r);
+        if (!priceProblem.empty())
+            text += (result.failed ? "; " : "") + priceProblem;
+        report(c, row.line, text);
+    }
+
+    appendOwnFields(c.out, c, row);
+    appendAdded(c.out, result, price ? &*price : nullptr);
+    appendExtraFields(c.out, c, row);
+    c.out.append(listfile::lineBreakText(format_.lineBreak));
+}
+
+void Valuer::oversizedRow(Chunk& c) const {
+    const listfile::Problem problem{listfile::Problem::Kind::TooLong, c.firstLine, 0};
+    RowResult result;
+    result.text = rowName(c, 0) + problem.text() + "; its fields are left out";
+    report(c, c.firstLine, result.text);
+    ++c.failed;
+    c.out.append(header_.width, format_.delimiter);
+    appendAdded(c.out, result, nullptr);
+    c.out.append(listfile::lineBreakText(format_.lineBreak));
+}
+
+} // namespace tellurin::cli
