@@ -64,6 +64,11 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
     priceRow->addWidget(Pricebox, 1);
     layout->addLayout(priceRow);
 
+    // The figures all that follows assumes, as the main window's grid holds them.
+    Figuresline = new QLabel(this);
+    Figuresline->setAccessibleDescription(QStringLiteral("Figures"));
+    layout->addWidget(Figuresline);
+
     Statusline = new QLabel(this);
     Statusline->setAccessibleDescription(QStringLiteral("Status"));
     Statusline->setWordWrap(true);
@@ -144,6 +149,7 @@ void MarketPriceWindow::refresh() {
     if (asked && asked == asked_)
         return;
     asked_ = asked;
+    Figuresline->setText(asked ? assumedFigures(f_.params, f_.numbers) : QString());
     work_->cancel();
     yieldText_.clear();
     growthText_.clear();
