@@ -197,7 +197,7 @@ void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
 }
 
 void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
-    const NumberSettings& ns = f_.numbers;
+    const NumberSettings& ns = sheet_.numbers();
     const PriceTexts texts = TextsOf(a, ns);
     Valuefigure->setText(QString::fromStdString(texts.Value));
     Marginfigure->setText(QString::fromStdString(texts.MarginOfSafety));
