@@ -1,34 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/latestwork.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QThreadPool>
-#include <mutex>
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace tellurin {
 
-namespace {
-// Guards every task's view of whether its LatestWork still exists.
-std::mutex& ownersMutex() {
-    static std::mutex m;
-    return m;
+LatestWork::LatestWork(int threads, QObject* parent) : QObject(parent) {
+    pool_.setMaxThreadCount(std::max(1, threads));
 }
-} // namespace
-
-LatestWork::LatestWork(QObject* parent)
-    : QObject(parent), self_(std::make_shared<LatestWork*>(this)) {}
 
 LatestWork::~LatestWork() {
-    const std::lock_guard<std::mutex> lock(ownersMutex());
-    *self_ = nullptr;
+    // Parts not yet started never start; a delivery posted to this object dies with it.
+    pool_.clear();
+    pool_.waitForDone();
 }
 
 void LatestWork::start(Work work) {
+    start(Parts{0, {}, std::move(work)});
+}
+
+void LatestWork::start(Parts work) {
     ++generation_;
     pending_ = true;
     if (running_) {
-        // The running task's result is already stale; this one follows it.
+        // The running request's result is already stale; this one follows it.
         waiting_ = std::move(work);
         waitingGeneration_ = generation_;
         return;
@@ -39,31 +37,44 @@ void LatestWork::start(Work work) {
 void LatestWork::cancel() {
     ++generation_;
     pending_ = false;
-    waiting_ = nullptr;
+    waiting_ = {};
 }
 
-void LatestWork::launch(Work work, std::uint64_t generation) {
+void LatestWork::launch(Parts work, std::uint64_t generation) {
     running_ = true;
-    std::shared_ptr<LatestWork*> owner = self_;
-    QThreadPool::globalInstance()->start([owner, work = std::move(work), generation] {
-        Delivery delivery = work();
-        const std::lock_guard<std::mutex> lock(ownersMutex());
-        if (LatestWork* target = *owner) {
-            QMetaObject::invokeMethod(
-                target,
-                [target, delivery = std::move(delivery), generation] {
-                    target->finished(delivery, generation);
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    struct Job {
+        Parts work;
+        std::atomic<int> left;
+    };
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    job->left = std::max(1, job->work.parts);
+    auto done = [this, job, generation] {
+        if (job->left.fetch_sub(1) != 1)
+            return;
+        Delivery delivery = job->work.finish ? job->work.finish() : Delivery();
+        QMetaObject::invokeMethod(
+            this,
+            [this, delivery = std::move(delivery), generation] { finished(delivery, generation); },
+            Qt::QueuedConnection);
+    };
+    if (job->work.parts <= 0) {
+        pool_.start(done);
+        return;
+    }
+    for (int i = 0; i < job->work.parts; ++i) {
+        pool_.start([job, i, done] {
+            job->work.part(i);
+            done();
+        });
+    }
 }
 
 void LatestWork::finished(const Delivery& delivery, std::uint64_t generation) {
     running_ = false;
-    if (waiting_) {
-        Work next = std::move(waiting_);
-        waiting_ = nullptr;
+    if (waiting_.finish) {
+        Parts next = std::move(waiting_);
+        waiting_ = {};
         launch(std::move(next), waitingGeneration_);
         return;
     }

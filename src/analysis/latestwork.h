@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work too long for the keystroke path (the price analysis and the table at long terms) runs on
-// the thread pool. Only the latest request counts: while one runs, a newer one waits in its place,
-// and a result arrives only when no newer request was made since, so a window never shows a
-// result for figures other than its current ones.
+// the window's own threads. Only the latest request counts: while one runs, a newer one waits in
+// its place, and a result arrives only when no newer request was made since, so a window never
+// shows a result for figures other than its current ones.
 
 #include <QObject>
+#include <QThreadPool>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace tellurin {
 
 // At terms up to this both windows' work takes about a millisecond and runs in the key press;
-// beyond it, off the keystroke path (it grows with the term, and from 500 years the table
-// starts threads of its own, whose start a busy machine delays).
+// beyond it, off the keystroke path (it grows with the term).
 inline constexpr float kLongTerm = 250.0f;
 
 class LatestWork : public QObject {
@@ -23,33 +22,43 @@ public:
     // What a finished computation hands back: runs on the window's thread.
     using Delivery = std::function<void()>;
     using Work = std::function<Delivery()>;
+    // A request in parts that may run side by side: part(i) for i below parts, then finish()
+    // once all are done (on the thread of the last part).
+    struct Parts {
+        int parts = 0;
+        std::function<void(int)> part;
+        Work finish;
+    };
 
-    explicit LatestWork(QObject* parent = nullptr);
+    // threads: how many parts run at once at most.
+    explicit LatestWork(int threads, QObject* parent = nullptr);
+    // Waits for the parts already running (no more are started): nothing outlives the window.
     ~LatestWork() override;
 
-    // Runs work on the pool; its delivery runs here afterwards unless start or cancel is called
-    // again before then.
+    // Runs work on the threads; its delivery runs here afterwards unless start or cancel is
+    // called again before then.
     void start(Work work);
+    void start(Parts work);
     // Nothing requested so far is delivered.
     void cancel();
     // Whether a requested result has not been delivered yet.
     bool pending() const { return pending_; }
+    int threads() const { return pool_.maxThreadCount(); }
 
 signals:
     // After each delivery.
     void delivered();
 
 private:
-    void launch(Work work, std::uint64_t generation);
+    void launch(Parts work, std::uint64_t generation);
     void finished(const Delivery& delivery, std::uint64_t generation);
 
+    QThreadPool pool_;
     std::uint64_t generation_ = 0;
     bool running_ = false;
     bool pending_ = false;
-    Work waiting_;
+    Parts waiting_;
     std::uint64_t waitingGeneration_ = 0;
-    // Held by the pool's tasks too: a task that ends after the window has gone finds it reset.
-    std::shared_ptr<LatestWork*> self_;
 };
 
 } // namespace tellurin

@@ -46,7 +46,8 @@ const Row kRows[] = {
 
 MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
     : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
-      work_(new LatestWork(this)) {
+      // One thread: the search is one sequence of evaluations.
+      work_(new LatestWork(1, this)) {
     setObjectName(QStringLiteral("MarketPriceWindow"));
     auto* layout = new QVBoxLayout(this);
 
@@ -61,6 +62,11 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
     priceRow->addWidget(priceLabel);
     priceRow->addWidget(Pricebox, 1);
     layout->addLayout(priceRow);
+
+    // The figures all that follows assumes, as the main window's grid holds them.
+    Figuresline = new QLabel(this);
+    Figuresline->setAccessibleDescription(QStringLiteral("Figures"));
+    layout->addWidget(Figuresline);
 
     Statusline = new QLabel(this);
     Statusline->setAccessibleDescription(QStringLiteral("Status"));
@@ -132,6 +138,17 @@ bool MarketPriceWindow::computing() const {
 }
 
 void MarketPriceWindow::refresh() {
+    // The same figures and price again (a row moved, a key that changed nothing): what is shown,
+    // or being worked out, is theirs already.
+    std::optional<Asked> asked;
+    if (f_.figuresRead()) {
+        const ParameterSet& q = f_.params;
+        asked = Asked{{q.Earnings, q.Dividends, q.Growth, q.Term, q.Yield}, Pricebox->text()};
+    }
+    if (asked && asked == asked_)
+        return;
+    asked_ = asked;
+    Figuresline->setText(asked ? assumedFigures(f_.params, f_.numbers) : QString());
     work_->cancel();
     yieldText_.clear();
     growthText_.clear();

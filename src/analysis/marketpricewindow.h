@@ -7,6 +7,8 @@
 #include "analysis/analysiswindow.h"
 #include "valuation/analysis.h"
 
+#include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,7 @@ public:
     void UseGrowth_Click();
 
     QLineEdit* Pricebox = nullptr;
+    QLabel* Figuresline = nullptr;
     QLabel* Statusline = nullptr;
     QLabel* Valuefigure = nullptr;
     QLabel* Marginfigure = nullptr;
@@ -62,6 +65,13 @@ private:
     void showFigures(const QString& value, const QString& rest);
     void muteExplanations();
 
+    // The figures and the price text that what is shown (or being worked out) is for.
+    struct Asked {
+        std::array<float, 5> figures;
+        QString price;
+        bool operator==(const Asked&) const = default;
+    };
+    std::optional<Asked> asked_;
     LatestWork* work_;
     std::vector<QLabel*> explanations_;
     std::optional<double> price_;

@@ -4,7 +4,9 @@
 #include "analysis/latestwork.h"
 #include "analysis/sensitivitymodel.h"
 #include "analysis/stepbox.h"
+#include "analysis/tablerows.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/texts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,8 +18,12 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <tuple>
 
 namespace tellurin {
 
@@ -83,7 +89,8 @@ QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
 
 SensitivityWindow::SensitivityWindow(Morvaneform& form)
     : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
-      work_(new LatestWork(this)) {
+      // Every core but one: the Market Price window's work has that one when both are busy.
+      work_(new LatestWork(QThread::idealThreadCount() - 1, this)) {
     setObjectName(QStringLiteral("SensitivityWindow"));
     auto* layout = new QVBoxLayout(this);
 
@@ -148,6 +155,18 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
         connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
     }
     connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
+    connect(Table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid())
+                    keyboardCell_ = std::make_pair(now.row(), now.column());
+            });
+    workingSoon_ = new QTimer(this);
+    workingSoon_->setSingleShot(true);
+    workingSoon_->setInterval(kWorkingAfter);
+    connect(workingSoon_, &QTimer::timeout, this, [this] {
+        if (work_->pending())
+            Statusline->setText(QString::fromUtf8(kWorking));
+    });
     updateLegend();
     refresh();
 }
@@ -180,51 +199,68 @@ void SensitivityWindow::updateLegend() {
                                 "lie above it."));
 }
 
+bool SensitivityWindow::Request::operator==(const Request& o) const {
+    const auto figures = [](const ParameterSet& q) {
+        return std::tie(q.Earnings, q.Dividends, q.Growth, q.Term, q.Yield);
+    };
+    return figures(p) == figures(o.p) && growthStep == o.growthStep && yieldStep == o.yieldStep;
+}
+
 void SensitivityWindow::refresh() {
-    work_->cancel();
     if (!f_.figuresRead()) {
+        work_->cancel();
+        asked_.reset();
+        workingSoon_->stop();
         model->clear();
         Statusline->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
         return;
     }
-    const ParameterSet p = f_.params;
+    const Request request{f_.params, GrowthStep->value(), YieldStep->value()};
+    // The same figures again (a row moved, a key that changed nothing): the table in view, or
+    // the one being worked out, is theirs already.
+    if (asked_ == request)
+        return;
+    asked_ = request;
+    work_->cancel();
+    workingSoon_->stop();
+    const ParameterSet& p = request.p;
     const NumberSettings ns = f_.numbers;
     SensitivityOptions options;
-    options.GrowthStep = GrowthStep->value();
-    options.YieldStep = YieldStep->value();
+    options.GrowthStep = request.growthStep;
+    options.YieldStep = request.yieldStep;
     options.GrowthSteps = kSteps;
     options.YieldSteps = kSteps;
     if (p.Term <= kLongTerm) {
         Statusline->setText(QString());
         model->setTable(ComputeSensitivity(p, ns, options), kSteps, kSteps);
-        startAtCentre();
+        keepKeyboardCell();
         return;
     }
-    // Long terms are worked out off the keystroke path; no stale table stays in view meanwhile.
-    Statusline->setText(QStringLiteral("Working\u2026"));
+    // Long terms are worked out off the keystroke path, a row on each of the window's threads;
+    // no table for other figures stays in view meanwhile. "Working..." only where it takes a
+    // while, so that quick work does not flash it.
+    Statusline->setText(QString());
     model->clear();
-    comingHeadings(p, ns, options);
-    work_->start([this, p, ns, options]() -> LatestWork::Delivery {
-        SensitivityTable table = ComputeSensitivity(p, ns, options);
-        return [this, table = std::move(table)]() mutable {
-            Statusline->setText(QString());
-            model->setTable(std::move(table), kSteps, kSteps);
-            startAtCentre();
-            // Sized while the table was still to come: now it can show all of it.
-            Table->updateGeometry();
-            if (isVisible())
-                fitToContent();
-        };
-    });
+    workingSoon_->start();
+    auto rows = std::make_shared<TableInRows>(p, ns, options);
+    comingHeadings(rows->headings());
+    work_->start(LatestWork::Parts{rows->rows(), [rows](int row) { rows->computeRow(row); },
+                                   [this, rows]() -> LatestWork::Delivery {
+                                       return [this, table = rows->take()]() mutable {
+                                           workingSoon_->stop();
+                                           Statusline->setText(QString());
+                                           model->setTable(std::move(table), kSteps, kSteps);
+                                           keepKeyboardCell();
+                                           // Sized while the table was still to come: now it can
+                                           // show all of it.
+                                           Table->updateGeometry();
+                                           if (isVisible())
+                                               fitToContent();
+                                       };
+                                   }});
 }
 
-void SensitivityWindow::comingHeadings(const ParameterSet& p, const NumberSettings& ns,
-                                       const SensitivityOptions& options) {
-    // The headings do not depend on the term: those of a one-year table are the ones to come, at
-    // the cost of a few dozen one-year values.
-    ParameterSet oneYear = p;
-    oneYear.Term = 1;
-    const SensitivityTable headings = ComputeSensitivity(oneYear, ns, options);
+void SensitivityWindow::comingHeadings(const SensitivityTable& headings) {
     const auto texts = [](const std::vector<SensitivityAxis>& axis) {
         QStringList out;
         for (const SensitivityAxis& a : axis)
@@ -235,11 +271,16 @@ void SensitivityWindow::comingHeadings(const ParameterSet& p, const NumberSettin
                                                        texts(headings.Yields));
 }
 
-void SensitivityWindow::startAtCentre() {
-    // The keyboard starts from the current figures' cell; a cell moved to stays.
-    if (!Table->currentIndex().isValid() && model->rowCount() > 0)
-        Table->selectionModel()->setCurrentIndex(model->index(kSteps, kSteps),
-                                                 QItemSelectionModel::NoUpdate);
+void SensitivityWindow::keepKeyboardCell() {
+    // The keyboard starts from the current figures' cell; a cell the user moved to stays, also
+    // over a table that was emptied while the next one was worked out.
+    if (model->rowCount() == 0 || Table->currentIndex().isValid())
+        return;
+    const bool kept = keyboardCell_ && keyboardCell_->first < model->rowCount() &&
+                      keyboardCell_->second < model->columnCount();
+    const QModelIndex at = kept ? model->index(keyboardCell_->first, keyboardCell_->second)
+                                : model->index(kSteps, kSteps);
+    Table->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 void SensitivityWindow::Cell_Click(int row, int column) {
@@ -259,8 +300,22 @@ void SensitivityWindow::Cell_Click(int row, int column) {
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
 }
 
+QString SensitivityWindow::copyTitle() const {
+    // What the pasted table is: its figures, its steps and the price, for a spreadsheet's first
+    // row.
+    QString title =
+        QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
+                       "yield step %3 (points)")
+            .arg(asked_ ? assumedFigures(asked_->p, f_.numbers) : QStringLiteral("without figures"),
+                 GrowthStep->text(), YieldStep->text());
+    if (price_)
+        title += QStringLiteral("; market price %1")
+                     .arg(QString::fromStdString(formatGeneral(*price_, f_.numbers)));
+    return title;
+}
+
 void SensitivityWindow::copyTable() const {
-    QGuiApplication::clipboard()->setText(model->copyText());
+    QGuiApplication::clipboard()->setText(copyTitle() + QLatin1Char('\n') + model->copyText());
 }
 
 void SensitivityWindow::contextMenu(const QPoint& pos) {

@@ -8,10 +8,12 @@
 #include "valuation/analysis.h"
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QMenu;
 class QTableView;
+class QTimer;
 
 namespace tellurin {
 
@@ -31,10 +33,15 @@ public:
     void refresh();
     // Writes the cell's growth and yield into the grid.
     void Cell_Click(int row, int column);
+    // Copies the table as tab-separated text under a line that says what it is.
     void copyTable() const;
+    QString copyTitle() const;
 
     static constexpr const char* kTitle = "Sensitivity Table";
     static constexpr int kSteps = 4; // rows and columns on each side of the centre
+    static constexpr const char* kWorking = "Working\u2026";
+    // How long work goes on before the window says so.
+    static constexpr int kWorkingAfter = 150; // ms
 
     QLabel* Statusline = nullptr;
     QLabel* Stepnote = nullptr;
@@ -51,9 +58,19 @@ private:
     void contextMenu(const QPoint& pos);
     void updateLegend();
     void updateStepnote();
-    void startAtCentre();
-    void comingHeadings(const ParameterSet& p, const NumberSettings& ns,
-                        const SensitivityOptions& options);
+    void keepKeyboardCell();
+    void comingHeadings(const SensitivityTable& headings);
+
+    // The figures and steps a table was asked for: the one in view, or being worked out.
+    struct Request {
+        ParameterSet p;
+        double growthStep = 0;
+        double yieldStep = 0;
+        bool operator==(const Request& o) const;
+    };
+    std::optional<Request> asked_;
+    std::optional<std::pair<int, int>> keyboardCell_;
+    QTimer* workingSoon_ = nullptr;
 
     LatestWork* work_;
     QLabel* legend_ = nullptr;

@@ -208,17 +208,16 @@ std::optional<double> plainNumber(std::string_view text, const NumberSettings& n
         ++p;
     }
     const char* const number = p;
-    // The digits as one integer count of 10^-fraction units, leading zeros aside.
+    // The digits as one integer count of 10^-fraction units. It wraps beyond 19 digits; they are
+    // counted again below then, leading zeros aside.
     std::uint64_t count = 0;
-    int significant = 0;
     const auto digits = [&] {
         const char* const first = p;
-        for (; p != end && isDigit(*p); ++p) {
-            if (count == 0 && *p == '0')
-                continue;
-            if (significant < kCountedDigits)
-                count = count * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++significant;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            count = count * 10 + digit;
         }
         return p - first;
     };
@@ -230,6 +229,18 @@ std::optional<double> plainNumber(std::string_view text, const NumberSettings& n
     }
     if (p != end || whole + fraction == 0)
         return std::nullopt;
+    int significant = static_cast<int>(std::min<std::ptrdiff_t>(whole + fraction, kCountedDigits));
+    if (whole + fraction > kCountedDigits) {
+        count = 0;
+        significant = 0;
+        for (const char* d = number; d != end; ++d) {
+            if (*d == point || (count == 0 && *d == '0'))
+                continue;
+            if (significant < kCountedDigits)
+                count = count * 10 + static_cast<std::uint64_t>(*d - '0');
+            ++significant;
+        }
+    }
 
     double value = 0;
     if (significant <= kCountedDigits && count <= kExactIntegers &&

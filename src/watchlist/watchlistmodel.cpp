@@ -76,6 +76,7 @@ WatchListModel::~WatchListModel() = default;
 
 void WatchListModel::setList(ListLayout layout, std::vector<ListRow> rows) {
     valuer_.reset();
+    rankedColumn_ = -1;
     beginResetModel();
     undo_.clear();
     layout_ = std::move(layout);
@@ -87,6 +88,7 @@ void WatchListModel::setList(ListLayout layout, std::vector<ListRow> rows) {
         for (ListRow& r : rows_)
             r.result = computeRow(r, layout_, numbers_);
     }
+    rekey();
     endResetModel();
     if (threaded) {
         computing_ = true;
@@ -120,6 +122,7 @@ void WatchListModel::valued() {
     valuer_.reset();
     for (std::size_t r = 0; r < rows_.size() && r < results.size(); ++r)
         rows_[r].result = std::move(results[r]);
+    rekey();
     computing_ = false;
     if (!rows_.empty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -342,51 +345,93 @@ ListRow WatchListModel::newRow(const std::vector<std::pair<int, QString>>& cells
 
 void WatchListModel::applyCell(int row, int lc, std::string text, std::string raw,
                                std::string problem) {
+    rankedColumn_ = -1;
     ListRow& r = rows_[static_cast<std::size_t>(row)];
+    count(r, -1);
     r.cells[static_cast<std::size_t>(lc)] = std::move(text);
     r.raw = std::move(raw);
     r.problem = std::move(problem);
     recompute(row);
+    keyRow(static_cast<std::size_t>(row));
+    count(r, 1);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    recount();
+    emit summaryChanged();
 }
 
 void WatchListModel::applyInsert(int at, std::vector<ListRow> rows) {
-    const int count = static_cast<int>(rows.size());
-    beginInsertRows({}, at, at + count - 1);
+    rankedColumn_ = -1;
+    const int n = static_cast<int>(rows.size());
+    beginInsertRows({}, at, at + n - 1);
     for (ListRow& r : rows) {
         r.cells.resize(static_cast<std::size_t>(layout_.width()));
         if (!r.result.computed)
             r.result = computeRow(r, layout_, numbers_);
     }
+    for (const ListRow& r : rows)
+        count(r, 1);
     rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()),
                  std::make_move_iterator(rows.end()));
+    for (auto& keys : keys_)
+        keys.insert(keys.begin() + at, static_cast<std::size_t>(n), kNoReading);
+    for (int r = at; r < at + n; ++r)
+        keyRow(static_cast<std::size_t>(r));
     endInsertRows();
-    recount();
+    emit summaryChanged();
 }
 
 std::vector<ListRow> WatchListModel::applyRemove(int at, int count) {
+    rankedColumn_ = -1;
     beginRemoveRows({}, at, at + count - 1);
     std::vector<ListRow> out(std::make_move_iterator(rows_.begin() + at),
                              std::make_move_iterator(rows_.begin() + at + count));
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    for (auto& keys : keys_)
+        keys.erase(keys.begin() + at, keys.begin() + at + count);
+    for (const ListRow& r : out)
+        this->count(r, -1);
     endRemoveRows();
-    recount();
+    emit summaryChanged();
     return out;
 }
 
 void WatchListModel::applyMove(int from, int to) {
+    rankedColumn_ = -1;
     // beginMoveRows names the place before which the row goes, in the list as it is now.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     ListRow r = std::move(rows_[static_cast<std::size_t>(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(r));
+    for (auto& keys : keys_) {
+        const double k = keys[static_cast<std::size_t>(from)];
+        keys.erase(keys.begin() + from);
+        keys.insert(keys.begin() + to, k);
+    }
     endMoveRows();
 }
 
 void WatchListModel::recompute(int row) {
     ListRow& r = rows_[static_cast<std::size_t>(row)];
     r.result = computeRow(r, layout_, numbers_);
+}
+
+void WatchListModel::count(const ListRow& row, long sign) {
+    if (computing_)
+        return;
+    summary_.rows += sign;
+    summary_.belowValue += row.result.belowValue() ? sign : 0;
+    summary_.problems += row.result.hasProblem() ? sign : 0;
+}
+
+void WatchListModel::rekey() {
+    for (auto& keys : keys_)
+        keys.assign(rows_.size(), kNoReading);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        keyRow(r);
+}
+
+void WatchListModel::keyRow(std::size_t row) {
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+        keys_[k][row] = sortKey(rows_[row].result, column::Earnings + static_cast<int>(k));
 }
 
 void WatchListModel::recount() {
@@ -402,10 +447,53 @@ void WatchListModel::recount() {
     emit summaryChanged();
 }
 
+void WatchListModel::rankTexts(int c) {
+    ranks_.clear();
+    rankedColumn_ = -1;
+    const int lc = layoutColumn(c);
+    if (isNumeric(c) || lc < 0)
+        return;
+    // The texts side by side first: the sort then reads them from the cache.
+    std::string texts;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(rows_.size());
+    for (const ListRow& r : rows_) {
+        const std::string& t = r.cells[static_cast<std::size_t>(lc)];
+        spans.emplace_back(texts.size(), t.size());
+        texts += t;
+    }
+    const auto text = [&](int r) {
+        const auto& [at, size] = spans[static_cast<std::size_t>(r)];
+        return std::string_view(texts).substr(at, size);
+    };
+    std::vector<int> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compareText(text(a), text(b)) < 0; });
+    ranks_.assign(rows_.size(), 0);
+    int rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // Equal texts share a rank, so the view's own stable sort keeps their order.
+        if (i > 0 && compareText(text(order[i - 1]), text(order[i])) != 0)
+            ++rank;
+        // -1: a blank, which sorts after every text.
+        ranks_[static_cast<std::size_t>(order[i])] = text(order[i]).empty() ? -1 : rank;
+    }
+    rankedColumn_ = c;
+}
+
 bool WatchListModel::lessThan(int a, int b, int c, bool ascending) const {
-    const ListRow& x = rows_[static_cast<std::size_t>(a)];
-    const ListRow& y = rows_[static_cast<std::size_t>(b)];
+    if (!isNumeric(c) && c == rankedColumn_ && ranks_.size() == rows_.size()) {
+        const int p = ranks_[static_cast<std::size_t>(a)];
+        const int q = ranks_[static_cast<std::size_t>(b)];
+        if ((p < 0) != (q < 0))
+            return ascending ? q < 0 : p < 0;
+        return p < q;
+    }
     if (!isNumeric(c)) {
+        const ListRow& x = rows_[static_cast<std::size_t>(a)];
+        const ListRow& y = rows_[static_cast<std::size_t>(b)];
         const int lc = layoutColumn(c);
         if (lc < 0)
             return false;
@@ -416,8 +504,9 @@ bool WatchListModel::lessThan(int a, int b, int c, bool ascending) const {
             return ascending ? t.empty() : s.empty();
         return compareText(s, t) < 0;
     }
-    const double p = sortKey(x.result, c);
-    const double q = sortKey(y.result, c);
+    const auto& keys = keys_[static_cast<std::size_t>(c - column::Earnings)];
+    const double p = keys[static_cast<std::size_t>(a)];
+    const double q = keys[static_cast<std::size_t>(b)];
     const bool pn = std::isnan(p);
     const bool qn = std::isnan(q);
     if (pn || qn) {

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QUndoStack>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -96,6 +97,9 @@ public:
     // Whether a, in column c, sorts before b; statuses (no number) after every figure whichever
     // the order.
     bool lessThan(int a, int b, int tableColumn, bool ascending) const;
+    // Ranks a text column's rows once before a sort, so that the sort compares numbers; any
+    // change to the list drops the ranks, and lessThan compares the texts again.
+    void rankTexts(int tableColumn);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -116,13 +120,22 @@ signals:
 
 private:
     void recompute(int row);
+    // The summary of the whole list; count() adds or takes away one row's share.
     void recount();
+    void count(const ListRow& row, long sign);
+    void rekey();
+    void keyRow(std::size_t row);
     void valued();
     bool isError(int row, int tableColumn) const;
 
     NumberSettings numbers_;
     ListLayout layout_;
     std::vector<ListRow> rows_;
+    // Each numeric column's sort keys by row, side by side: a sort of a whole market reads them
+    // from the cache rather than from rows scattered over memory.
+    std::array<std::vector<double>, column::FirstOther - column::Earnings> keys_;
+    int rankedColumn_ = -1;
+    std::vector<int> ranks_;
     QUndoStack undo_;
     Summary summary_;
     ListColours colours_;

@@ -8,7 +8,9 @@ namespace tellurin::watchlist {
 WatchListProxy::WatchListProxy(WatchListModel& model, QObject* parent)
     : QSortFilterProxyModel(parent), model_(model) {
     setSourceModel(&model);
-    setDynamicSortFilter(true);
+    // As in a spreadsheet, a sort or a filter is applied when asked for: a row being edited
+    // stays where it is, under the user's eyes, instead of jumping to its new place.
+    setDynamicSortFilter(false);
     setSortCaseSensitivity(Qt::CaseInsensitive);
 }
 
@@ -17,6 +19,16 @@ void WatchListProxy::setFilterText(const QString& text) {
         return;
     filter_ = text;
     invalidateRowsFilter();
+}
+
+void WatchListProxy::reapply() {
+    model_.rankTexts(sortColumn());
+    invalidate();
+}
+
+void WatchListProxy::sort(int column, Qt::SortOrder order) {
+    model_.rankTexts(column);
+    QSortFilterProxyModel::sort(column, order);
 }
 
 bool WatchListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -2,7 +2,7 @@
 #pragma once
 // The table's order and filter: any column sorts (numbers as numbers, statuses after every
 // figure, ties in the list's own order), and the filter keeps the rows whose name or notes
-// hold its text, in any case.
+// hold its text, in any case. Both apply when set, not again at every edit.
 
 #include <QSortFilterProxyModel>
 
@@ -16,6 +16,9 @@ public:
     explicit WatchListProxy(WatchListModel& model, QObject* parent = nullptr);
 
     void setFilterText(const QString& text);
+    // Sorts and filters the rows again as they are now.
+    void reapply();
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     const QString& filterText() const { return filter_; }
 
 protected:

@@ -198,6 +198,9 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
         updateStatus();
     });
     connect(model, &WatchListModel::computingChanged, this, [this](bool computing) {
+        // A sort asked for while the values were being worked out takes them in now.
+        if (!computing && proxy->sortColumn() >= 0)
+            proxy->reapply();
         Progress->setVisible(computing);
         if (computing) {
             Progress->setRange(0, model->rowCount());

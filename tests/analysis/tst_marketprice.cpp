@@ -54,7 +54,9 @@ private slots:
     void explanationsReadableInLightAndDark_data();
     void explanationsReadableInLightAndDark();
     void longTermsNeverShowStaleFigures();
-    void escClosesAndNothingIsKept();
+    void escClosesAndThePriceIsKept();
+    void figuresTheAnalysisAssumes_data();
+    void figuresTheAnalysisAssumes();
 };
 
 void TestMarketPrice::figuresForAPrice_data() {
@@ -330,7 +332,7 @@ void TestMarketPrice::longTermsNeverShowStaleFigures() {
     QCOMPARE(shown(w), expected(s.f().params, 70, kEnglish));
 }
 
-void TestMarketPrice::escClosesAndNothingIsKept() {
+void TestMarketPrice::escClosesAndThePriceIsKept() {
     AnalysisForm s;
     s.workedExample();
     s.typePrice(QStringLiteral("25"));
@@ -340,9 +342,52 @@ void TestMarketPrice::escClosesAndNothingIsKept() {
     QCOMPARE(QApplication::focusWidget(), w->Pricebox);
     QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!s.analysis.marketPrice());
-    // Opened again, it starts afresh.
+    // Opened again, it holds the price typed before, with its figures, and the table's colours.
+    MarketPriceWindow& again = s.price();
+    QCOMPARE(again.Pricebox->text(), QStringLiteral("25"));
+    QCOMPARE(shown(again), expected(s.f().params, 25, kEnglish));
+    QCOMPARE(s.table().model->against(SensitivityWindow::kSteps, SensitivityWindow::kSteps),
+             Against::Above);
+    // An emptied price stays empty the next time.
+    again.Pricebox->clear();
+    again.close();
+    QTRY_VERIFY(!s.analysis.marketPrice());
     QVERIFY(s.price().Pricebox->text().isEmpty());
     QCOMPARE(s.price().Yieldfigure->text(), none());
+    // Another run of the program (here: another main window) starts without a price.
+    AnalysisForm other;
+    QVERIFY(other.price().Pricebox->text().isEmpty());
+}
+
+void TestMarketPrice::figuresTheAnalysisAssumes_data() {
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    //                                     settings            E       D      G       T      Y       the line under the price
+    QTest::newRow("worked example")   << kEnglish << QStringList{"2",    "1",   "10",   "5",   "8"}   << "at 2 / 1 / 10 % / 5 years / 8 %";
+    QTest::newRow("German fractions") << kGerman  << QStringList{"1,5",  "0,5", "7,5",  "10",  "9"}   << "at 1,5 / 0,5 / 7,5 % / 10 years / 9 %";
+    QTest::newRow("one year")         << kEnglish << QStringList{"3.18", "1",   "-0.6", "1",   "6.3"} << "at 3.18 / 1 / -0.6 % / 1 year / 6.3 %";
+    QTest::newRow("as the grid reads") << kEnglish << QStringList{" 2 ", "1",   "1e1",  "5",   "8"}   << "at 2 / 1 / 10 % / 5 years / 8 %";
+    QTest::newRow("not read")         << kEnglish << QStringList{"2",    "1",   "10",   "1e999", "8"} << "";
+    // clang-format on
+}
+
+void TestMarketPrice::figuresTheAnalysisAssumes() {
+    QFETCH(NumberSettings, settings);
+    QFETCH(QStringList, figures);
+    QFETCH(QString, line);
+    AnalysisForm s(settings);
+    s.setFigures(figures);
+    s.f().Recalculate();
+    MarketPriceWindow& w = s.price();
+    QCOMPARE(w.Figuresline->text(), line);
+    // It follows the grid.
+    s.grid().setRow(5);
+    s.grid().setText(QStringLiteral("12"));
+    s.f().Recalculate();
+    if (!line.isEmpty())
+        QCOMPARE(w.Figuresline->text().section(QStringLiteral(" / "), -1), QStringLiteral("12 %"));
 }
 
 QTEST_MAIN(TestMarketPrice)

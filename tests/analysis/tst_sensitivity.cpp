@@ -2,7 +2,9 @@
 // The Sensitivity Table window: the table around the grid's figures, its steps, the price's
 // colours and words, copying, a cell written into the grid, live updates and long terms.
 
+#include "analysis/latestwork.h"
 #include "analysis/stepbox.h"
+#include "analysis/tablerows.h"
 #include "analysisfixture.h"
 #include "numbers/readings.h"
 #include "platform/style.h"
@@ -10,13 +12,18 @@
 #include "valuation/analysis.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
+#include <limits>
+#include <thread>
 
 using namespace tellurin;
 using tellurin::testing::AnalysisForm;
@@ -57,6 +64,10 @@ private slots:
     void cellWritesItsGrowthAndYield();
     void missingFiguresEmptyTheTable();
     void longTermsNeverShowAStaleTable();
+    void rowsSideBySideGiveTheWholeTable_data();
+    void rowsSideBySideGiveTheWholeTable();
+    void longTermsKeepTheTableWhileTheFiguresStay();
+    void ownThreadsOnly();
     void everyCellInView_data();
     void everyCellInView();
 };
@@ -324,18 +335,21 @@ void TestSensitivity::copiesAsTabSeparatedText() {
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(t.Table, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2 * kCentre + 3); // heading, 9 rows, and the last line's end
+    // What it is, the heading, 9 rows, and the last line's end.
+    QCOMPARE(lines.size(), 2 * kCentre + 4);
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines[0], QLatin1String(SensitivityModel::kCorner) +
+    QCOMPARE(lines[0], QStringLiteral("Sensitivity Table of the theoretic value at 2 / 1 / 10 % / "
+                                      "5 years / 8 %; growth step 2,00, yield step 0,50 (points)"));
+    QCOMPARE(lines[1], QLatin1String(SensitivityModel::kCorner) +
                            QStringLiteral("\t6\t6,5\t7\t7,5\t8\t8,5\t9\t9,5\t10"));
     for (int r = 0; r < t.model->rowCount(); ++r) {
-        const QStringList fields = lines[r + 1].split(QLatin1Char('\t'));
+        const QStringList fields = lines[r + 2].split(QLatin1Char('\t'));
         QCOMPARE(fields.size(), t.model->columnCount() + 1);
         QCOMPARE(fields[0] + QLatin1Char('%'), header(t, Qt::Vertical)[r]);
         for (int c = 0; c < t.model->columnCount(); ++c)
             QCOMPARE(fields[c + 1], text(t, r, c));
     }
-    QCOMPARE(lines[kCentre + 1].split(QLatin1Char('\t'))[kCentre + 1], QStringLiteral("33"));
+    QCOMPARE(lines[kCentre + 2].split(QLatin1Char('\t'))[kCentre + 1], QStringLiteral("33"));
     // The right-click menu offers the same, as a named menu with one item.
     QGuiApplication::clipboard()->clear();
     emit t.Table->customContextMenuRequested(QPoint(5, 5));
@@ -347,6 +361,13 @@ void TestSensitivity::copiesAsTabSeparatedText() {
     menu->actions().first()->trigger();
     menu->hide();
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+    // With a price, the first line names it too.
+    s.typePrice(QStringLiteral("25,5"));
+    t.copyTable();
+    QVERIFY(QGuiApplication::clipboard()
+                ->text()
+                .section(QLatin1Char('\n'), 0, 0)
+                .endsWith(QStringLiteral("(points); market price 25,5")));
 }
 
 void TestSensitivity::cellWritesItsGrowthAndYield() {
@@ -408,6 +429,145 @@ void TestSensitivity::longTermsNeverShowAStaleTable() {
     QCOMPARE(s.centreCell(), s.value());
     QCOMPARE(header(t, Qt::Horizontal).value(kCentre), QStringLiteral("2.5%"));
     QVERIFY(t.Statusline->text().isEmpty());
+}
+
+void TestSensitivity::rowsSideBySideGiveTheWholeTable_data() {
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<double>("growthStep");
+    QTest::addColumn<double>("yieldStep");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
+    //                                         settings            E      D      G       T        Y         steps
+    QTest::newRow("worked example")       << kEnglish << QStringList{"2",   "1",   "10",   "5",     "8"}   << 2.0   << 1.0;
+    QTest::newRow("long term")            << kEnglish << QStringList{"2",   "1",   "0",    "600",   "20"}  << 2.0   << 1.0;
+    QTest::newRow("at the cap, German")   << kGerman  << QStringList{"1,5", "0,5", "3",    "10000", "4,5"} << 0.015 << 0.25;
+    QTest::newRow("beyond the cap")       << kEnglish << QStringList{"2",   "1",   "10",   "10001", "8"}   << 2.0   << 1.0;
+    QTest::newRow("rows that fail")       << kEnglish << QStringList{"2",   "1",   "10",   "300",   "8"}   << nan   << 1.0;
+    QTest::newRow("columns that fail")    << kEnglish << QStringList{"2",   "1",   "10",   "300",   "8"}   << 2.0   << nan;
+    QTest::newRow("values out of range")  << kEnglish << QStringList{"2",   "1",   "90",   "900",   "1"}   << 2.0   << 1.0;
+    // clang-format on
+}
+
+void TestSensitivity::rowsSideBySideGiveTheWholeTable() {
+    QFETCH(NumberSettings, settings);
+    QFETCH(QStringList, figures);
+    QFETCH(double, growthStep);
+    QFETCH(double, yieldStep);
+    ParameterSet p;
+    float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
+    for (int i = 0; i < 5; ++i)
+        *fields[i] = static_cast<float>(*strictNumber(figures[i].toStdString(), settings));
+    SensitivityOptions options;
+    options.GrowthStep = growthStep;
+    options.YieldStep = yieldStep;
+    const SensitivityTable whole = ComputeSensitivity(p, settings, options);
+    TableInRows rows(p, settings, options);
+    QCOMPARE(rows.rows(), static_cast<int>(whole.Growths.size()));
+    // Side by side, in no particular order.
+    std::vector<std::thread> threads;
+    for (int r = rows.rows() - 1; r >= 0; --r)
+        threads.emplace_back([&rows, r] { rows.computeRow(r); });
+    for (std::thread& t : threads)
+        t.join();
+    const SensitivityTable parts = rows.take();
+    const auto axisTexts = [](const std::vector<SensitivityAxis>& axis) {
+        QStringList out;
+        for (const SensitivityAxis& a : axis)
+            out << QString::fromStdString(a.Text) + (a.Failed ? "!" : "");
+        return out;
+    };
+    QCOMPARE(axisTexts(parts.Growths), axisTexts(whole.Growths));
+    QCOMPARE(axisTexts(parts.Yields), axisTexts(whole.Yields));
+    QCOMPARE(parts.Cells.size(), whole.Cells.size());
+    for (std::size_t i = 0; i < whole.Cells.size(); ++i) {
+        QCOMPARE(QString::fromStdString(parts.Cells[i].Text),
+                 QString::fromStdString(whole.Cells[i].Text));
+        QCOMPARE(parts.Cells[i].Failed, whole.Cells[i].Failed);
+        QCOMPARE(parts.Cells[i].Value, whole.Cells[i].Value);
+    }
+}
+
+void TestSensitivity::longTermsKeepTheTableWhileTheFiguresStay() {
+    AnalysisForm s;
+    s.setFigures({"2", "1", "0", "600", "20"});
+    s.f().Recalculate();
+    SensitivityWindow& t = s.table();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+    QCOMPARE(s.centreCell(), s.value());
+    // The user moves the keyboard's cell in the table.
+    t.Table->setFocus();
+    QTest::keyClick(t.Table, Qt::Key_Up);
+    QTest::keyClick(t.Table, Qt::Key_Up);
+    QTest::keyClick(t.Table, Qt::Key_Right);
+    const QModelIndex moved = t.model->index(kCentre - 2, kCentre + 1);
+    QCOMPARE(t.Table->currentIndex(), moved);
+    // Recalculations that change no figure (a row moved up and down) keep the table as it is.
+    const QString centre = s.centreCell();
+    for (int row : {3, 4, 5}) {
+        s.grid().setRow(row);
+        s.f().Recalculate();
+        QVERIFY(!t.computing());
+        QCOMPARE(t.model->rowCount(), 2 * kCentre + 1);
+        QCOMPARE(s.centreCell(), centre);
+        QVERIFY(t.Statusline->text().isEmpty());
+        QCOMPARE(t.Table->currentIndex(), moved);
+    }
+    // A new figure empties it at once (nothing for other figures stays in view); "Working..."
+    // is said only when the work takes a while; the keyboard's cell is where the user left it.
+    s.grid().setRow(5);
+    s.grid().setText(QStringLiteral("21"));
+    s.f().Recalculate();
+    QVERIFY(t.computing());
+    QCOMPARE(t.model->rowCount(), 0);
+    QVERIFY(t.Statusline->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+    QCOMPARE(s.centreCell(), s.value());
+    QCOMPARE(t.Table->currentIndex(), moved);
+    QVERIFY(t.Statusline->text().isEmpty());
+    // Work that takes a while says so once it has taken that while.
+    s.grid().setRow(4);
+    s.grid().setText(QStringLiteral("10000"));
+    s.f().Recalculate();
+    QElapsedTimer clock;
+    clock.start();
+    while (t.computing() && clock.elapsed() < SensitivityWindow::kWorkingAfter - 50) {
+        QVERIFY(t.Statusline->text().isEmpty());
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    if (t.computing())
+        QCOMPARE(t.Statusline->text(), QString::fromUtf8(SensitivityWindow::kWorking));
+    QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+    QVERIFY(t.Statusline->text().isEmpty());
+    QCOMPARE(s.centreCell(), s.value());
+}
+
+void TestSensitivity::ownThreadsOnly() {
+    AnalysisForm s;
+    s.setFigures({"2", "1", "0", "10000", "20"});
+    s.f().Recalculate();
+    s.typePrice(QStringLiteral("10"));
+    SensitivityWindow& t = s.table();
+    // Both windows at work at once take no more threads than the machine has cores.
+    const int table = t.findChild<LatestWork*>()->threads();
+    const int price = s.analysis.marketPrice()->findChild<LatestWork*>()->threads();
+    QCOMPARE(price, 1);
+    QVERIFY(table >= 1);
+    QVERIFY(table + price <= std::max(2, QThread::idealThreadCount()));
+    QVERIFY(t.computing());
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.computing() && !s.analysis.marketPrice()->computing(), 20000);
+    QCOMPARE(s.centreCell(), s.value());
+    // Closed while at work: the window waits for its rows, and nothing arrives afterwards.
+    s.grid().setRow(5);
+    s.grid().setText(QStringLiteral("21"));
+    s.f().Recalculate();
+    QVERIFY(t.computing());
+    delete s.analysis.sensitivity();
+    delete s.analysis.marketPrice();
+    QTest::qWait(50);
+    QVERIFY(!s.analysis.sensitivity());
 }
 
 void TestSensitivity::everyCellInView_data() {

@@ -2,6 +2,8 @@
 """The Analysis menu's windows through the X server: the worked example, a market price, the
 implied yield written back into the grid, the sensitivity table, and German number settings."""
 
+import time
+
 from journey import Journey
 
 # E 2  D 1  G 10  T 5  Y 8: the first worked example; its value is 33.
@@ -142,3 +144,43 @@ class GermanAnalysisJourney(Journey):
         page.wait_for(
             lambda: page.analysis.centre() == "25,00", 5, "the centre cell is the value box"
         )
+
+
+# E 2  D 1  G 0  T 600  Y 20: a term the table works out aside, at a value of 5.00.
+LONG_TERM = ("2", "Return", "1", "Return", "0", "Return", "6", "0", "0", "Return", "2", "0")
+
+
+class LongTermJourney(Journey):
+    def test_keys_that_change_no_figure_keep_the_table(self):
+        page = self.page
+        page.press(*LONG_TERM)
+        page.wait_for(lambda: page.editing.value_text() == "5.00", 5, "value box reads 5.00")
+        page.press("ctrl+t")
+        page.wait_for(page.analysis.table_window, 5, "Ctrl+T opens the Sensitivity Table")
+        page.wait_for(lambda: page.analysis.centre() == "5.00", 10, "the table is in")
+        page.wait_for(lambda: page.analysis.focused_cell() == "Growth 0%, target yield 20%: "
+                      "your current figures", 5, "the keyboard starts on the centre cell")
+        # The keyboard's cell moved two rows up and one column right: growth -4, yield 21.
+        page.press("Up", "Up", "Right")
+        moved = "Growth -4%, target yield 21%"
+        page.wait_for(lambda: page.analysis.focused_cell() == moved, 5, "the keyboard's cell moves")
+        # Back in the main window, keys that change no figure: the table is never rebuilt (its
+        # cells stay the same objects) and never says "Working...".
+        cell = page.analysis.cell_object(4, 4).path
+        page.click(page.editing.value_box)
+        page.wait_for(page.window_active, 5, "a click makes the main window active again")
+        page.wait_until_ready()
+        for key in ("Up", "Down", "Up", "Down"):
+            page.press(key)
+            time.sleep(0.1)
+            self.assertEqual(page.analysis.status(), "")
+            self.assertEqual(page.analysis.table_size(), (9, 9))
+        self.assertEqual(page.analysis.cell_object(4, 4).path, cell,
+                         "the table was emptied and filled again")
+        # A new yield: a new table, and the keyboard's cell where the user left it.
+        page.press("1", "2")
+        page.wait_for(lambda: page.editing.value_text() == "8.30", 5, "value box reads 8.30")
+        page.wait_for(lambda: page.analysis.centre() == "8.30", 10, "the new table is in")
+        page.press("ctrl+t")
+        page.wait_for(lambda: page.analysis.focused_cell() == "Growth -4%, target yield 13%", 5,
+                      "the keyboard's cell stays two rows up and one column right")

@@ -313,6 +313,14 @@ void TestModel::sortsNumbersAsNumbersStatusesLast() {
     setList(model, kHeader, rows);
     proxy.sort(column, static_cast<Qt::SortOrder>(order));
     QCOMPARE(columnTexts(proxy, column::Name), names);
+    // An edit stays in its place until the list is sorted again; a row added at the end of the
+    // list comes last.
+    model.setCellText(5, column::Name, QStringLiteral("aa"));
+    model.insertListRows(model.rowCount(), {model.newRow({{column::Name, QStringLiteral("a0")}})},
+                         QStringLiteral("Add"));
+    QStringList edited = names;
+    edited.replace(edited.indexOf(QString()), QStringLiteral("aa"));
+    QCOMPARE(columnTexts(proxy, column::Name), edited + QStringList{"a0"});
 }
 
 void TestModel::filtersByNameAndNotes() {
@@ -333,10 +341,14 @@ void TestModel::filtersByNameAndNotes() {
         proxy.setFilterText(filter);
         QCOMPARE(columnTexts(proxy, column::Name), names);
     }
-    // A row edited to match appears.
-    proxy.setFilterText(QStringLiteral("zzz"));
-    model.setCellText(3, model.tableColumn(Role::Notes), QStringLiteral("zzz top"));
-    QCOMPARE(columnTexts(proxy, column::Name), QStringList{"Delta"});
+    // An edit leaves the rows shown as they are, as a spreadsheet's filter does; the filter
+    // applied again takes it in.
+    proxy.setFilterText(QStringLiteral("corp"));
+    model.setCellText(1, column::Name, QStringLiteral("Beta AG"));
+    model.setCellText(3, column::Name, QStringLiteral("Delta Corp"));
+    QCOMPARE(columnTexts(proxy, column::Name), QStringList{"Beta AG"});
+    proxy.reapply();
+    QCOMPARE(columnTexts(proxy, column::Name), QStringList{"Delta Corp"});
 }
 
 void TestModel::summaryCounts() {

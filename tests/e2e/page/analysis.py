@@ -6,7 +6,7 @@ looked up strictly by role and name inside it, afresh for every verb (the window
 
 import pyatspi
 
-from page.core import Control, Tree, extents, focused_below, look_up, text_of
+from page.core import Control, Tree, extents, focused_below, has_state, look_up, text_of
 
 MARKET_TITLE = "Market Price"
 TABLE_TITLE = "Sensitivity Table"
@@ -23,6 +23,7 @@ USE_GROWTH = Control(pyatspi.ROLE_PUSH_BUTTON, name="Use as Growth")
 TABLE = Control(pyatspi.ROLE_TABLE, name="Sensitivity")
 GROWTH_STEP = Control(pyatspi.ROLE_SPIN_BUTTON, name="Growth step")
 YIELD_STEP = Control(pyatspi.ROLE_SPIN_BUTTON, name="Yield step")
+TABLE_STATUS = Control(pyatspi.ROLE_LABEL, description="Status")
 
 
 class Analysis:
@@ -108,6 +109,23 @@ class Analysis:
     def row_heading(self, row):
         header = self._cells().getRowHeader(row)
         return text_of(header) if header is not None else None
+
+    def status(self):
+        """The table window's status line: "Working..." while a long table is worked out."""
+        return text_of(self._table(TABLE_STATUS)).strip()
+
+    def focused_cell(self):
+        """The description ("Growth g%, target yield y%") of the table's focused cell, or None."""
+        table = self._cells()
+        for r in range(table.nRows):
+            for c in range(table.nColumns):
+                cell = table.getAccessibleAt(r, c)
+                if cell is not None and has_state(cell, pyatspi.STATE_FOCUSED):
+                    return cell.description
+        return None
+
+    def cell_object(self, row, column):
+        return self._cells().getAccessibleAt(row, column)
 
     def table_extents(self):
         return extents(self._table(TABLE))
