@@ -46,7 +46,8 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
         v.result.text = statusText(Outcome::Incorrect);
         return v;
     }
-    const Evaluation e = Evaluate(v.params, ns);
+    v.result.outcome = ComputeValue(v.params);
+    const Evaluation e = EvaluationOf(v.result.outcome, v.params, ns);
     v.result.text = e.Text;
     v.result.failed = e.Failed;
     if (!e.Failed)
