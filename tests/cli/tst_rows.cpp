@@ -297,10 +297,10 @@ void TestRows::batchRows_data() {
         << QByteArray("name,earnings,dividends,growth,term,yield\n x ,2,1,10,5,8\n\"plain\",2,1,10,"
                       "5,8\nBig Co,200,1,10,5,8\nt\t,2,1,10,5,8\n")
         << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
-                      "\" x \",2,1,10,5,8,32.686885833740234,33,false\n"
-                      "plain,2,1,10,5,8,32.686885833740234,33,false\n"
-                      "Big Co,200,1,10,5,8,2745.499755859375,\"2,746\",false\n"
-                      "\"t\t\",2,1,10,5,8,32.686885833740234,33,false\n")
+                      "\" x \",2,1,10,5,8,32.686886,33,false\n"
+                      "plain,2,1,10,5,8,32.686886,33,false\n"
+                      "Big Co,200,1,10,5,8,2745.4998,\"2,746\",false\n"
+                      "\"t\t\",2,1,10,5,8,32.686886,33,false\n")
         << QStringList() << ok;
     QTest::newRow("header only") << QByteArray("earnings,dividends,growth,term,yield")
                                  << QByteArray("earnings,dividends,growth,term,yield,value,text,"
