@@ -41,18 +41,30 @@ if(TELLURIN_INSTALL_DOC_FILES)
     add_custom_target(tellurin_changelog ALL DEPENDS ${_changelog})
     install(FILES ${_debian}/copyright ${_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
-# The manual page, compressed the same way.
+# The manual page with the project's version in its header line, compressed the same way.
+set(_page_source ${CMAKE_SOURCE_DIR}/docs/tellurin.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_page_source})
+file(READ ${_page_source} _page)
+string(REGEX REPLACE "^(\\.TH TELLURIN 1 \"[^\"]*\" \"tellurin)\"" "\\1 ${PROJECT_VERSION}\""
+       _page "${_page}")
+set(_written)
+if(EXISTS ${CMAKE_BINARY_DIR}/tellurin.1)
+    file(READ ${CMAKE_BINARY_DIR}/tellurin.1 _written)
+endif()
+if(NOT _written STREQUAL _page)
+    file(WRITE ${CMAKE_BINARY_DIR}/tellurin.1 "${_page}")
+endif()
 set(_manpage ${CMAKE_BINARY_DIR}/tellurin.1.gz)
 add_custom_command(OUTPUT ${_manpage}
-                   COMMAND ${TELLURIN_GZIP} -9nc ${CMAKE_SOURCE_DIR}/docs/tellurin.1 > ${_manpage}
-                   DEPENDS ${CMAKE_SOURCE_DIR}/docs/tellurin.1 VERBATIM)
+                   COMMAND ${TELLURIN_GZIP} -9nc ${CMAKE_BINARY_DIR}/tellurin.1 > ${_manpage}
+                   DEPENDS ${CMAKE_BINARY_DIR}/tellurin.1 VERBATIM)
 add_custom_target(tellurin_manpage ALL DEPENDS ${_manpage})
 install(FILES ${_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package is built from debian/ with dpkg-buildpackage (scripts/package). The test
 # builds it from a copy of the sources, judges it with lintian, and builds it a second time in
 # another folder to compare the bytes. An instrumented build is no package anyone installs.
-if(BUILD_TESTING AND NOT TELLURIN_SANITIZE)
+if(BUILD_TESTING AND NOT TELLURIN_SANITIZE AND NOT TELLURIN_TSAN)
     set(_work ${CMAKE_BINARY_DIR}/package-check)
     add_test(NAME package_build
              COMMAND ${CMAKE_SOURCE_DIR}/cmake/build_package.sh ${CMAKE_SOURCE_DIR} ${_work}/first)
