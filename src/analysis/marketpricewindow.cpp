@@ -4,6 +4,7 @@
 #include "analysis/latestwork.h"
 #include "mainwindow/morvaneform.h"
 #include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 
@@ -182,8 +183,8 @@ void MarketPriceWindow::refresh() {
     // value itself costs what the value box's does, and is shown at once.
     showFigures(QString::fromStdString(Evaluate(p, ns).Text), working());
     work_->start([this, p, price, ns]() -> LatestWork::Delivery {
-        PriceAnalysis analysis = AnalysePrice(p, price, ns);
-        return [this, analysis = std::move(analysis)] { showAnalysis(analysis); };
+        const PriceAnalysis analysis = AnalysePrice(p, price, ns);
+        return [this, analysis] { showAnalysis(analysis); };
     });
 }
 
@@ -196,14 +197,18 @@ void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
 }
 
 void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
-    Valuefigure->setText(QString::fromStdString(a.Value.Text));
-    Marginfigure->setText(QString::fromStdString(a.MarginOfSafety.Text));
-    Yieldfigure->setText(QString::fromStdString(a.ImpliedYield.Text));
-    Growthfigure->setText(QString::fromStdString(a.ImpliedGrowth.Text));
-    yieldText_ =
-        a.ImpliedYield.Failed ? QString() : QString::fromStdString(a.ImpliedYield.FigureText);
-    growthText_ =
-        a.ImpliedGrowth.Failed ? QString() : QString::fromStdString(a.ImpliedGrowth.FigureText);
+    const NumberSettings& ns = f_.numbers;
+    const PriceTexts texts = TextsOf(a, ns);
+    Valuefigure->setText(QString::fromStdString(texts.Value));
+    Marginfigure->setText(QString::fromStdString(texts.MarginOfSafety));
+    Yieldfigure->setText(QString::fromStdString(texts.ImpliedYield));
+    Growthfigure->setText(QString::fromStdString(texts.ImpliedGrowth));
+    // The grid texts the buttons write: the figures' general texts.
+    const auto gridText = [&ns](const ImpliedFigure& f) {
+        return f.found() ? QString::fromStdString(formatGeneral(f.Figure, ns)) : QString();
+    };
+    yieldText_ = gridText(a.ImpliedYield);
+    growthText_ = gridText(a.ImpliedGrowth);
     UseYield->setEnabled(!yieldText_.isEmpty());
     UseGrowth->setEnabled(!growthText_.isEmpty());
 }

@@ -38,7 +38,8 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
         }
         *figures[i] = *f;
     }
-    const Evaluation e = Evaluate(v.params, ns);
+    v.result.outcome = ComputeValue(v.params);
+    const Evaluation e = EvaluationOf(v.result.outcome, v.params, ns);
     v.result.text = e.Text;
     v.result.failed = e.Failed;
     if (!e.Failed)

@@ -24,6 +24,8 @@ inline constexpr std::string_view kPriceName = listfile::kPriceColumn;
 using FigureTexts = std::array<std::string_view, kFigures>;
 
 struct RowResult {
+    // What the value box came to; Incorrect also for a figure that did not read.
+    Outcome outcome = Outcome::Incorrect;
     std::string text;
     // No value: a figure did not read, or the value box's own Failed flag (a status text).
     bool failed = true;
@@ -56,7 +58,17 @@ struct PriceResult {
     // Not empty when the price is no number: the text of every price column then.
     std::string problem;
     PriceAnalysis analysis;
+    // The analysis's texts, in the run's number settings.
+    PriceTexts texts;
 };
+
+// The analysis of valued figures at a price that was read, with its texts.
+inline PriceResult analysedAt(const ParameterSet& figures, double price, const NumberSettings& ns) {
+    PriceResult out;
+    out.analysis = AnalysePrice(figures, price, ns);
+    out.texts = TextsOf(out.analysis, ns);
+    return out;
+}
 
 // The shortest decimal text that reads back as exactly this double (a float's value too, "."
 // as decimal point): a reader that takes it as a double has the figure itself.
@@ -125,14 +137,14 @@ template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
         bool failed = true;
         std::optional<double> figure;
         if (a && i == 0) {
-            text = a->MarginOfSafety.Text;
-            failed = a->MarginOfSafety.Failed;
+            text = p->texts.MarginOfSafety;
+            failed = a->MarginOfSafety.failed();
             if (!failed && a->TheoreticValue > 0)
                 figure = a->MarginOfSafety.Fraction;
         } else if (a) {
             const ImpliedFigure& f = i == 1 ? a->ImpliedYield : a->ImpliedGrowth;
-            text = f.Text;
-            failed = f.Failed;
+            text = i == 1 ? p->texts.ImpliedYield : p->texts.ImpliedGrowth;
+            failed = !f.found();
             if (!failed)
                 figure = f.Figure;
         }

@@ -80,7 +80,7 @@ int valueCommand(const QStringList& args) {
             print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
             return kUsage;
         }
-        analysis.emplace().analysis = AnalysePrice(v.params, *number, ns);
+        analysis = analysedAt(v.params, *number, ns);
     }
 
     std::optional<DetailTable> table;
@@ -93,10 +93,10 @@ int valueCommand(const QStringList& args) {
     } else {
         print(stdout, v.result.text + "\n");
         if (analysis) {
-            const PriceAnalysis& a = analysis->analysis;
-            print(stdout, "Margin of safety: " + a.MarginOfSafety.Text + "\n");
-            print(stdout, "Implied yield: " + a.ImpliedYield.Text + "\n");
-            print(stdout, "Implied growth: " + a.ImpliedGrowth.Text + "\n");
+            const PriceTexts& a = analysis->texts;
+            print(stdout, "Margin of safety: " + a.MarginOfSafety + "\n");
+            print(stdout, "Implied yield: " + a.ImpliedYield + "\n");
+            print(stdout, "Implied growth: " + a.ImpliedGrowth + "\n");
         }
         if (table) {
             for (const DetailRow& row : table->rows) {

@@ -137,7 +137,7 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
                 price.emplace().problem = rowName(c, r) + priceProblem;
                 ++c.unreadablePrices;
             } else if (readable) {
-                price.emplace().analysis = AnalysePrice(params, *number, options_.numbers);
+                price = analysedAt(params, *number, options_.numbers);
             }
         }
     }

@@ -4,6 +4,7 @@
 // terms worked out off the keystroke path without a stale figure shown as current.
 
 #include "analysisfixture.h"
+#include "numbers/texts.h"
 #include "platform/style.h"
 #include "support/numbercolumns.h"
 #include "valuation/analysis.h"
@@ -31,10 +32,9 @@ QStringList shown(const MarketPriceWindow& w) {
 
 // What the window must show for the grid's figures and a price, straight from the analysis.
 QStringList expected(const ParameterSet& p, double price, const NumberSettings& ns) {
-    const PriceAnalysis a = AnalysePrice(p, price, ns);
-    return {QString::fromStdString(a.Value.Text), QString::fromStdString(a.MarginOfSafety.Text),
-            QString::fromStdString(a.ImpliedYield.Text),
-            QString::fromStdString(a.ImpliedGrowth.Text)};
+    const PriceTexts t = TextsOf(AnalysePrice(p, price, ns), ns);
+    return {QString::fromStdString(t.Value), QString::fromStdString(t.MarginOfSafety),
+            QString::fromStdString(t.ImpliedYield), QString::fromStdString(t.ImpliedGrowth)};
 }
 } // namespace
 
@@ -192,10 +192,10 @@ void TestMarketPrice::useAsTargetYieldAndGrowth() {
     const ParameterSet before = s.f().params;
     const ImpliedFigure implied =
         yield ? ImpliedYield(before, 25, ns) : ImpliedGrowth(before, 25, ns);
-    QVERIFY(!implied.Failed);
+    QVERIFY(implied.found());
     (yield ? w.UseYield : w.UseGrowth)->click();
     // The grid holds the figure's text, its row is highlighted, the editor starts afresh.
-    QCOMPARE(s.cell(row), QString::fromStdString(implied.FigureText));
+    QCOMPARE(s.cell(row), QString::fromStdString(formatGeneral(implied.Figure, ns)));
     QCOMPARE(s.grid().row(), row);
     QCOMPARE(s.grid().selStartRow(), row);
     QCOMPARE(s.grid().selEndRow(), row);

@@ -282,10 +282,11 @@ void TestSensitivity::cellsAgainstThePrice() {
             const SensitivityCell& cell = t.model->table().at(r, c);
             const bool isAbove = cell.Value > 25;
             const QString said = text(t, r, c, Qt::AccessibleTextRole);
-            QCOMPARE(said, QString::fromStdString(cell.Text) + QStringLiteral(" (") +
-                               QLatin1String(isAbove ? SensitivityModel::kAbove
-                                                     : SensitivityModel::kBelow) +
-                               QLatin1Char(')'));
+            QCOMPARE(
+                said,
+                QString::fromStdString(CellText(t.model->table(), cell)) + QStringLiteral(" (") +
+                    QLatin1String(isAbove ? SensitivityModel::kAbove : SensitivityModel::kBelow) +
+                    QLatin1Char(')'));
             QCOMPARE(t.model->data(t.model->index(r, c), Qt::BackgroundRole).value<QColor>(),
                      isAbove ? colours.aboveBackground : colours.belowBackground);
             (isAbove ? above : below)++;
@@ -481,9 +482,9 @@ void TestSensitivity::rowsSideBySideGiveTheWholeTable() {
     QCOMPARE(axisTexts(parts.Yields), axisTexts(whole.Yields));
     QCOMPARE(parts.Cells.size(), whole.Cells.size());
     for (std::size_t i = 0; i < whole.Cells.size(); ++i) {
-        QCOMPARE(QString::fromStdString(parts.Cells[i].Text),
-                 QString::fromStdString(whole.Cells[i].Text));
-        QCOMPARE(parts.Cells[i].Failed, whole.Cells[i].Failed);
+        QCOMPARE(QString::fromStdString(CellText(parts, parts.Cells[i])),
+                 QString::fromStdString(CellText(whole, whole.Cells[i])));
+        QCOMPARE(parts.Cells[i].Result, whole.Cells[i].Result);
         QCOMPARE(parts.Cells[i].Value, whole.Cells[i].Value);
     }
 }

@@ -421,13 +421,14 @@ void TestRows::batchPrices() {
         const std::optional<double> p = strictNumber(price.toStdString(), kEnglish);
         QVERIFY(p);
         const PriceAnalysis a = AnalysePrice(v.params, *p, kEnglish);
+        const PriceTexts t = TextsOf(a, kEnglish);
         const auto figure = [](const ImpliedFigure& f) {
-            return f.Failed ? std::string() : exact(f.Figure);
+            return f.found() ? exact(f.Figure) : std::string();
         };
-        const bool fraction = !a.MarginOfSafety.Failed && a.TheoreticValue > 0;
-        want = {a.MarginOfSafety.Text, fraction ? exact(a.MarginOfSafety.Fraction) : std::string(),
-                a.ImpliedYield.Text,   figure(a.ImpliedYield),
-                a.ImpliedGrowth.Text,  figure(a.ImpliedGrowth)};
+        const bool fraction = !a.MarginOfSafety.failed() && a.TheoreticValue > 0;
+        want = {t.MarginOfSafety, fraction ? exact(a.MarginOfSafety.Fraction) : std::string(),
+                t.ImpliedYield,   figure(a.ImpliedYield),
+                t.ImpliedGrowth,  figure(a.ImpliedGrowth)};
     } else {
         const std::string problem = expect.toStdString();
         want = {problem, "", problem, "", problem, ""};
