@@ -201,6 +201,13 @@ void TestRows::splitterCuts_data() {
     QTest::newRow("stray quotes")                << QByteArray("h\na\"b\nc,\"d\"e\nf\n\"g\"\"\n");
     QTest::newRow("unclosed quote")              << QByteArray("h\na\n\"b\nc\nd");
     QTest::newRow("quote after a closing quote") << QByteArray("h\n\"a\"\"b\"\n\"a\" \"\nz\n");
+    // Runs long enough to be passed a line at a time.
+    QTest::newRow("long rows, empty lines")      << QByteArray("h\nAcme Corporation,1\n\n\n\nBeta Corporation,2,\nGamma Corporation");
+    QTest::newRow("long rows, then quotes")      << QByteArray("h\nAcme Corporation,1,2\nBeta Corporation,\"x,\ny\"\nDelta Corporation,\"3\"\"\"\n");
+    QTest::newRow("long rows, a quote in text")  << QByteArray("h\nAcme Corporation 2\" wide,1\nBeta Corporation,2,\n\"q\"\n");
+    QTest::newRow("long rows, CRLF")             << QByteArray("h\r\nAcme Corporation,1,2\r\nBeta Corporation,3\r\n\r\nlast one without a break");
+    QTest::newRow("long rows, lone CR")          << QByteArray("h\nAcme Corporation,1\rBeta Corporation,2\n\rGamma Corporation,3\n");
+    QTest::newRow("long rows, an unclosed quote")<< QByteArray("h\nAcme Corporation,1\n\"Beta Corporation,2\nGamma Corporation,3\n");
     // clang-format on
 }
 
@@ -276,6 +283,16 @@ void TestRows::batchRows_data() {
         << QStringList{"w.csv:2: row 1: line 2, column 7: text after a closing quote",
                        "w.csv:5: row 4: no earnings field (1 fields where the header has 6)"}
         << some;
+    // A field is written again as it was read unless it must be quoted (or needs no quotes).
+    QTest::newRow("fields quoted where they must be")
+        << QByteArray("name,earnings,dividends,growth,term,yield\n x ,2,1,10,5,8\n\"plain\",2,1,10,"
+                      "5,8\nBig Co,200,1,10,5,8\nt\t,2,1,10,5,8\n")
+        << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
+                      "\" x \",2,1,10,5,8,32.686885833740234,33,false\n"
+                      "plain,2,1,10,5,8,32.686885833740234,33,false\n"
+                      "Big Co,200,1,10,5,8,2745.499755859375,\"2,746\",false\n"
+                      "\"t\t\",2,1,10,5,8,32.686885833740234,33,false\n")
+        << QStringList() << ok;
     QTest::newRow("header only") << QByteArray("earnings,dividends,growth,term,yield")
                                  << QByteArray("earnings,dividends,growth,term,yield,value,text,"
                                                "failed\n")
