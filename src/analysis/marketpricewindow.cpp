@@ -154,7 +154,7 @@ void MarketPriceWindow::refresh() {
     yieldText_.clear();
     growthText_.clear();
     const std::string typed = Pricebox->text().toStdString();
-    price_ = strictNumber(typed, sheet_.numbers());
+    price_ = strictGroupedNumber(typed, sheet_.numbers());
     if (!sheet_.figuresRead()) {
         Statusline->setText(QString());
         showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());
