@@ -55,6 +55,7 @@ private slots:
     void closingChangesNothing_data();
     void closingChangesNothing();
     void reopenedDialogIsEmpty();
+    void palettesAreMadeOnce();
 };
 
 void TestConversionform::looksAsLaidOut() {
@@ -380,6 +381,25 @@ void TestConversionform::reopenedDialogIsEmpty() {
     ShowConversions(s.f(), QStringLiteral("Dividend Yield"));
     QCOMPARE(texts, (QStringList{"", ""}));
     QCOMPARE(again.caption, QStringLiteral("Dividend Yield"));
+}
+
+void TestConversionform::palettesAreMadeOnce() {
+    // The style keeps a button's drawn pictures under its palette's key: palettes made afresh for
+    // every opening would add pictures to the cache on every opening, none of them reused.
+    StartedForm s;
+    std::vector<qint64> first;
+    for (int opening = 0; opening < 3; ++opening) {
+        Conversionform dialog(s.f());
+        dialog.show();
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(Qt::white));
+        std::vector<qint64> keys{dialog.palette().cacheKey()};
+        for (const QPushButton* button : dialog.Thebutton)
+            keys.push_back(button->palette().cacheKey());
+        if (opening == 0)
+            first = keys;
+        else
+            QCOMPARE(keys, first);
+    }
 }
 
 QTEST_MAIN(TestConversionform)
