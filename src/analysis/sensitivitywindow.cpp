@@ -6,6 +6,7 @@
 #include "analysis/stepbox.h"
 #include "analysis/tablerows.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/texts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -299,8 +300,22 @@ void SensitivityWindow::Cell_Click(int row, int column) {
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
 }
 
+QString SensitivityWindow::copyTitle() const {
+    // What the pasted table is: its figures, its steps and the price, for a spreadsheet's first
+    // row.
+    QString title =
+        QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
+                       "yield step %3 (points)")
+            .arg(asked_ ? assumedFigures(asked_->p, f_.numbers) : QStringLiteral("without figures"),
+                 GrowthStep->text(), YieldStep->text());
+    if (price_)
+        title += QStringLiteral("; market price %1")
+                     .arg(QString::fromStdString(formatGeneral(*price_, f_.numbers)));
+    return title;
+}
+
 void SensitivityWindow::copyTable() const {
-    QGuiApplication::clipboard()->setText(model->copyText());
+    QGuiApplication::clipboard()->setText(copyTitle() + QLatin1Char('\n') + model->copyText());
 }
 
 void SensitivityWindow::contextMenu(const QPoint& pos) {
