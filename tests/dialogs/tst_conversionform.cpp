@@ -387,19 +387,19 @@ void TestConversionform::palettesAreMadeOnce() {
     // The style keeps a button's drawn pictures under its palette's key: palettes made afresh for
     // every opening would add pictures to the cache on every opening, none of them reused.
     StartedForm s;
-    std::vector<qint64> first;
-    for (int opening = 0; opening < 3; ++opening) {
-        Conversionform dialog(s.f());
-        dialog.show();
-        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(Qt::white));
-        std::vector<qint64> keys{dialog.palette().cacheKey()};
-        for (const QPushButton* button : dialog.Thebutton)
+    std::vector<std::vector<qint64>> openings;
+    DialogDriver driver([&](Conversionform& d) {
+        QCOMPARE(d.palette().color(QPalette::Window), QColor(Qt::white));
+        std::vector<qint64> keys{d.palette().cacheKey()};
+        for (const QPushButton* button : d.Thebutton)
             keys.push_back(button->palette().cacheKey());
-        if (opening == 0)
-            first = keys;
-        else
-            QCOMPARE(keys, first);
-    }
+        openings.push_back(keys);
+    });
+    for (int i = 0; i < 3; ++i)
+        showConversions(s, QStringLiteral("P/E Ratio"));
+    QCOMPARE(driver.opened, 3);
+    QCOMPARE(openings.at(1), openings.at(0));
+    QCOMPARE(openings.at(2), openings.at(0));
 }
 
 QTEST_MAIN(TestConversionform)
