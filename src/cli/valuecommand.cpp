@@ -80,7 +80,7 @@ int valueCommand(const QStringList& args) {
             print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
             return kUsage;
         }
-        analysis = analysedAt(v.params, *number, ns);
+        analysis = analysedAt(v.params, v.result.outcome, *number, ns);
     }
 
     std::optional<DetailTable> table;
