@@ -36,7 +36,6 @@ void Valuer::value(Chunk& c) const {
 void Valuer::report(Chunk& c, long line, const std::string& text) const {
     c.diagnostics.append(options_.inputName).append(":").append(std::to_string(line));
     c.diagnostics.append(": ").append(text).push_back('\n');
-    ++c.reports;
 }
 
 // Why a row with too few or too many fields cannot be valued; empty when it can. Fields
