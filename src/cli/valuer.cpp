@@ -163,7 +163,7 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
                 price.emplace().problem = rowName(c, r) + priceProblem;
                 ++c.unreadablePrices;
             } else if (readable) {
-                price = analysedAt(params, *number, options_.numbers);
+                price = analysedAt(params, result.outcome, *number, options_.numbers);
             }
         }
     }
