@@ -154,7 +154,7 @@ void MarketPriceWindow::refresh() {
     yieldText_.clear();
     growthText_.clear();
     const std::string typed = Pricebox->text().toStdString();
-    price_ = strictNumber(typed, f_.numbers);
+    price_ = strictGroupedNumber(typed, f_.numbers);
     if (!f_.figuresRead()) {
         Statusline->setText(QString());
         showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());

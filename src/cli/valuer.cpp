@@ -139,7 +139,7 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
             texts[f] = fieldAt(header_.figure[f]);
         Valued v = valueFigures(texts, options_.numbers);
         if (v.unreadable >= 0) {
-            problem = notANumber(v.unreadable, texts[static_cast<std::size_t>(v.unreadable)]);
+            problem = v.problem;
         } else {
             result = std::move(v.result);
             params = v.params;
@@ -158,9 +158,9 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
     if (header_.price) {
         const std::string_view text = fieldAt(*header_.price);
         if (!isBlank(text)) {
-            const std::optional<double> number = strictNumber(text, options_.numbers);
+            const std::optional<double> number =
+                readNumber(kPriceName, text, options_.numbers, priceProblem);
             if (!number) {
-                priceProblem = notANumber(kPriceName, text);
                 price.emplace().problem = rowName(c, r) + priceProblem;
                 ++c.unreadablePrices;
             } else if (readable) {
