@@ -5,7 +5,7 @@
 #include "analysis/sensitivitymodel.h"
 #include "analysis/stepbox.h"
 #include "analysis/tablerows.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "numbers/texts.h"
 
 #include <QAction>
@@ -87,8 +87,8 @@ QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
 }
 } // namespace
 
-SensitivityWindow::SensitivityWindow(Morvaneform& form)
-    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
+SensitivityWindow::SensitivityWindow(FigureSheet& sheet, QWidget* owner)
+    : AnalysisWindow(sheet, owner, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
       // Every core but one: the Market Price window's work has that one when both are busy.
       work_(new LatestWork(QThread::idealThreadCount() - 1, this)) {
     setObjectName(QStringLiteral("SensitivityWindow"));
@@ -103,9 +103,9 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     layout->addWidget(intro);
 
     auto* steps = new QHBoxLayout;
-    GrowthStep = new StepBox(f_.numbers, kGrowthStep, this);
+    GrowthStep = new StepBox(sheet_.numbers(), kGrowthStep, this);
     GrowthStep->setAccessibleName(QStringLiteral("Growth step"));
-    YieldStep = new StepBox(f_.numbers, kYieldStep, this);
+    YieldStep = new StepBox(sheet_.numbers(), kYieldStep, this);
     YieldStep->setAccessibleName(QStringLiteral("Yield step"));
     steps->addWidget(stepLabel(QStringLiteral("&Growth step (points):"), GrowthStep, this));
     steps->addWidget(GrowthStep);
@@ -154,7 +154,7 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
         connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
         connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
     }
-    connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
+    connect(&sheet_, &FigureSheet::recalculated, this, &SensitivityWindow::refresh);
     connect(Table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid())
@@ -207,7 +207,7 @@ bool SensitivityWindow::Request::operator==(const Request& o) const {
 }
 
 void SensitivityWindow::refresh() {
-    if (!f_.figuresRead()) {
+    if (!sheet_.figuresRead()) {
         work_->cancel();
         asked_.reset();
         workingSoon_->stop();
@@ -215,7 +215,7 @@ void SensitivityWindow::refresh() {
         Statusline->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
         return;
     }
-    const Request request{f_.params, GrowthStep->value(), YieldStep->value()};
+    const Request request{sheet_.params(), GrowthStep->value(), YieldStep->value()};
     // The same figures again (a row moved, a key that changed nothing): the table in view, or
     // the one being worked out, is theirs already.
     if (asked_ == request)
@@ -224,7 +224,7 @@ void SensitivityWindow::refresh() {
     work_->cancel();
     workingSoon_->stop();
     const ParameterSet& p = request.p;
-    const NumberSettings ns = f_.numbers;
+    const NumberSettings ns = sheet_.numbers();
     SensitivityOptions options;
     options.GrowthStep = request.growthStep;
     options.YieldStep = request.yieldStep;
@@ -236,28 +236,34 @@ void SensitivityWindow::refresh() {
         keepKeyboardCell();
         return;
     }
-    // Long terms are worked out off the keystroke path, a row on each of the window's threads;
-    // no table for other figures stays in view meanwhile. "Working..." only where it takes a
-    // while, so that quick work does not flash it.
+    // Long terms are worked out off the keystroke path, on the window's own threads; no table for
+    // other figures stays in view meanwhile. "Working..." only where it takes a while, so that
+    // quick work does not flash it.
     Statusline->setText(QString());
     model->clear();
     workingSoon_->start();
     auto rows = std::make_shared<TableInRows>(p, ns, options);
     comingHeadings(rows->headings());
-    work_->start(LatestWork::Parts{rows->rows(), [rows](int row) { rows->computeRow(row); },
-                                   [this, rows]() -> LatestWork::Delivery {
-                                       return [this, table = rows->take()]() mutable {
-                                           workingSoon_->stop();
-                                           Statusline->setText(QString());
-                                           model->setTable(std::move(table), kSteps, kSteps);
-                                           keepKeyboardCell();
-                                           // Sized while the table was still to come: now it can
-                                           // show all of it.
-                                           Table->updateGeometry();
-                                           if (isVisible())
-                                               fitToContent();
-                                       };
-                                   }});
+    // A row on each thread from the term where a row takes longer than handing it over; below
+    // it the whole table in one go.
+    const int parts = p.Term >= kTermForThreads ? rows->rows() : 1;
+    auto part = [rows, parts](int i) {
+        const int n = rows->rows();
+        rows->computeRows(i * n / parts, (i + 1) * n / parts);
+    };
+    auto finish = [this, rows]() -> LatestWork::Delivery {
+        return [this, table = rows->take()]() mutable {
+            workingSoon_->stop();
+            Statusline->setText(QString());
+            model->setTable(std::move(table), kSteps, kSteps);
+            keepKeyboardCell();
+            // Sized while the table was still to come: now it can show all of it.
+            Table->updateGeometry();
+            if (isVisible())
+                fitToContent();
+        };
+    };
+    work_->start(LatestWork::Parts{parts, std::move(part), std::move(finish)});
 }
 
 void SensitivityWindow::comingHeadings(const SensitivityTable& headings) {
@@ -290,11 +296,11 @@ void SensitivityWindow::Cell_Click(int row, int column) {
     const SensitivityAxis& growth = t.Growths[static_cast<std::size_t>(row)];
     const SensitivityAxis& yield = t.Yields[static_cast<std::size_t>(column)];
     if (growth.Failed || yield.Failed) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
-                     {figure::Yield, QString::fromStdString(yield.Text)}});
+    sheet_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
+                         {figure::Yield, QString::fromStdString(yield.Text)}});
     // The chosen figures are the centre now: the keyboard goes on from there.
     if (model->rowCount() > 0)
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
@@ -303,14 +309,14 @@ void SensitivityWindow::Cell_Click(int row, int column) {
 QString SensitivityWindow::copyTitle() const {
     // What the pasted table is: its figures, its steps and the price, for a spreadsheet's first
     // row.
-    QString title =
-        QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
-                       "yield step %3 (points)")
-            .arg(asked_ ? assumedFigures(asked_->p, f_.numbers) : QStringLiteral("without figures"),
-                 GrowthStep->text(), YieldStep->text());
+    QString title = QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
+                                   "yield step %3 (points)")
+                        .arg(asked_ ? assumedFigures(asked_->p, sheet_.numbers())
+                                    : QStringLiteral("without figures"),
+                             GrowthStep->text(), YieldStep->text());
     if (price_)
         title += QStringLiteral("; market price %1")
-                     .arg(QString::fromStdString(formatGeneral(*price_, f_.numbers)));
+                     .arg(QString::fromStdString(formatGeneral(*price_, sheet_.numbers())));
     return title;
 }
 
@@ -345,7 +351,7 @@ bool SensitivityWindow::eventFilter(QObject* watched, QEvent* e) {
             if (i.isValid())
                 Cell_Click(i.row(), i.column());
             else
-                f_.services.beep();
+                sheet_.services().beep();
             return true;
         }
     }

@@ -7,9 +7,9 @@ TableInRows::TableInRows(const ParameterSet& p, const NumberSettings& ns,
                          const SensitivityOptions& options)
     : p_(p), ns_(ns), options_(options), table_(SensitivityAxes(p, ns, options)) {}
 
-void TableInRows::computeRow(int row) {
-    // Each row writes only its own cells.
-    FillSensitivityRows(table_, p_, row, row + 1);
+void TableInRows::computeRows(int first, int end) {
+    // Each call writes only its own rows' cells.
+    FillSensitivityRows(table_, p_, first, end);
 }
 
 } // namespace tellurin

@@ -399,6 +399,47 @@ class Batch(unittest.TestCase):
                 self.assertEqual(p.returncode, -sig)
                 self.assertEqual(os.listdir(self.dir.name), [])
 
+    def test_progress_bar_cleared_on_interrupt(self):
+        # On a terminal the bar shows after a second; Ctrl+C (SIGINT) clears its line before
+        # the program ends, so the shell's prompt does not land behind it.
+        import os as _os
+        import pty
+        import signal
+        import threading
+        import time
+        master, slave = pty.openpty()
+        p = subprocess.Popen([TELLURIN, "batch", "-", "-o", os.devnull], stdin=subprocess.PIPE,
+                             stderr=slave, env=ENV)
+        _os.close(slave)
+        seen = bytearray()
+
+        def read():
+            while True:
+                try:
+                    data = _os.read(master, 4096)
+                except OSError:
+                    return
+                if not data:
+                    return
+                seen.extend(data)
+
+        reader = threading.Thread(target=read)
+        reader.start()
+        p.stdin.write(b"earnings,dividends,growth,term,yield\n")
+        deadline = time.time() + 20
+        while b"rows" not in seen:
+            self.assertLess(time.time(), deadline, "no progress bar")
+            p.stdin.write(b"2,1,10,5,8\n" * 30000)
+            p.stdin.flush()
+            time.sleep(0.05)
+        p.send_signal(signal.SIGINT)
+        p.wait(timeout=20)
+        p.stdin.close()
+        reader.join(timeout=20)
+        _os.close(master)
+        self.assertEqual(p.returncode, -signal.SIGINT)
+        self.assertTrue(bytes(seen).endswith(b"\r\x1b[K"), bytes(seen)[-80:])
+
     def test_file_size_limit(self):
         # Over the file size limit the write fails with its reason, and nothing is left.
         import resource
