@@ -115,7 +115,6 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     setAcceptDrops(true);
     setProperty("helpSection", QString::fromLatin1(kHelpSection));
     model = new WatchListModel(numbers, this);
-    model->setColours(listColours(palette().color(QPalette::Base)));
     proxy = new WatchListProxy(*model, this);
 
     auto* central = new QWidget(this);
@@ -156,6 +155,9 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     for (int c = column::Value; c < column::FirstOther; ++c)
         Table->setColumnWidth(c, 120);
     layout->addWidget(Table, 1);
+    // The colours follow the table's own base colour (a desktop's palette or style sheet).
+    Table->installEventFilter(this);
+    refreshColours();
 
     auto* buttons = new QHBoxLayout;
     LoadButton = new QPushButton(QStringLiteral("&Load into Calculator"), central);
@@ -171,7 +173,8 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
 
     Statusline = new QLabel(this);
     Statusline->setObjectName(QStringLiteral("Statusline"));
-    Statusline->setAccessibleName(QStringLiteral("Status"));
+    // The label reads out its text; the description says what it is.
+    Statusline->setAccessibleDescription(QStringLiteral("Status"));
     Progress = new QProgressBar(this);
     Progress->setAccessibleName(QStringLiteral("Valuing the list"));
     Progress->setMaximumWidth(160);
@@ -696,14 +699,22 @@ void WatchListWindow::closeEvent(QCloseEvent* e) {
         main->activateWindow();
 }
 
-void WatchListWindow::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange)
-        model->setColours(listColours(palette().color(QPalette::Base)));
+void WatchListWindow::refreshColours() {
+    Table->ensurePolished();
+    const ListColours c = listColours(Table->palette().color(QPalette::Base));
+    if (c.error != model->colours().error || c.aboveBackground != model->colours().aboveBackground)
+        model->setColours(c);
+}
+
+bool WatchListWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Table && (e->type() == QEvent::PaletteChange || e->type() == QEvent::Polish))
+        refreshColours();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void WatchListWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    refreshColours();
     // Without a window manager nothing activates a new window: do it once it is exposed.
     QTimer::singleShot(0, this, [this] {
         if (!isActiveWindow())
