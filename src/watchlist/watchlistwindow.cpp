@@ -150,10 +150,7 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     // A list of a whole market: fixed heights, no measuring of every row.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->horizontalHeader()->setDefaultSectionSize(90);
-    Table->setColumnWidth(column::Name, 160);
-    for (int c = column::Value; c < column::FirstOther; ++c)
-        Table->setColumnWidth(c, 120);
+    Table->horizontalHeader()->setDefaultSectionSize(100);
     layout->addWidget(Table, 1);
     // The colours follow the table's own base colour (a desktop's palette or style sheet).
     Table->installEventFilter(this);
@@ -271,7 +268,7 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     };
 
     newList();
-    resize(1000, 420);
+    resize(1180, 380);
 }
 
 WatchListWindow::~WatchListWindow() {
@@ -370,6 +367,7 @@ bool WatchListWindow::maySave() {
 void WatchListWindow::newList() {
     model->setList(newLayout(), {});
     setPath(QString());
+    setColumnWidths();
     message_.clear();
     updateStatus();
     updateActions();
@@ -402,6 +400,7 @@ bool WatchListWindow::openFile(const QString& path) {
     Table->sortByColumn(-1, Qt::AscendingOrder);
     model->setList(std::move(list->layout), std::move(list->rows));
     setPath(path);
+    setColumnWidths();
     message_.clear();
     updateStatus();
     updateActions();
@@ -437,6 +436,15 @@ bool WatchListWindow::saveFile(const QString& path) {
     setPath(path);
     showMessage(QStringLiteral("Saved %1.").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+void WatchListWindow::setColumnWidths() {
+    Table->setColumnWidth(column::Name, 150);
+    for (int c = column::Earnings; c <= column::Price; ++c)
+        Table->setColumnWidth(c, 68);
+    Table->setColumnWidth(column::Value, 170);
+    for (int c = column::Margin; c < column::FirstOther; ++c)
+        Table->setColumnWidth(c, 110);
 }
 
 void WatchListWindow::setPath(const QString& path) {

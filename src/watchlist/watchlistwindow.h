@@ -96,6 +96,7 @@ protected:
 private:
     void createActions();
     void refreshColours();
+    void setColumnWidths();
     void updateTitle();
     void updateStatus();
     void updateActions();

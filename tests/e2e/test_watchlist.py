@@ -7,6 +7,7 @@ calculator's figures added, saved, and a change discarded on closing; German set
 import os
 import subprocess
 import tempfile
+import time
 
 from journey import Journey
 from page.watchlist import WatchList
@@ -94,6 +95,9 @@ class PlainJourney(WatchListJourney):
         self.assertEqual(wl.rows(), 3)
         # Twice on the Margin of Safety heading: the cheapest first.
         wl.click_heading("Margin of Safety")
+        page.wait_for(lambda: wl.cell(0, "Name") == "Beta Corp", 5, "lowest margin first")
+        # Apart, or the two clicks are one double-click.
+        time.sleep(0.8)
         wl.click_heading("Margin of Safety")
         page.wait_for(lambda: wl.cell(0, "Name") == "Acme, Inc.", 5, "sorted by margin")
         self.assertEqual(wl.cell(2, "Name"), "Gamma")
@@ -120,7 +124,7 @@ class PlainJourney(WatchListJourney):
         # Save writes it after the rows as they were.
         page.press("ctrl+s")
         page.wait_for(lambda: self.read("priced.csv") == PRICED + "Zeta,2,1,10,5,8,\n", 5,
-                      "the file holds the new row")
+                      "the file holds the new row: %r" % self.paths["priced.csv"])
         # A change, then Esc: the question; Discard ends the window and keeps the file.
         wl.click_cell(2, "Growth %")
         page.type_keys("10")
@@ -135,6 +139,8 @@ class PlainJourney(WatchListJourney):
 
 class GermanJourney(WatchListJourney):
     lang = "de_DE.UTF-8"
+    # The list's window opens in front of the main window.
+    wait_ready = False
     files = {"liste.csv": GERMAN}
 
     def list_args(self):
@@ -165,6 +171,7 @@ class GermanJourney(WatchListJourney):
 
 
 class DarkJourney(WatchListJourney):
+    wait_ready = False
     files = {"priced.csv": PRICED, "dark.qss": DARK}
 
     def list_args(self):
