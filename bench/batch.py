@@ -5,14 +5,17 @@ ends and commas, from_chars and ComputeValue, nothing else) as the yardstick, on
 every core; `tellurin batch` on a generated watch list of 10 million rows at term 10 on one core
 (--jobs 1) and on every core; the same file through bench/numpy_value.py, the NumPy comparison;
 then a priced watch list of 1 million rows, whose every row gets the market-price analysis, and
-the same bytes with the price column under another name, so that no row does. Each run's peak
+the same bytes with the price column under another name, so that no row does; then 40 records of
+50 MB each at --jobs 15, whose peak memory must stay under 1 GB (the bytes in flight are bounded,
+not the chunks), as the 10 million ordinary rows' must stay flat (at most 100 MB). Each run's peak
 memory comes from /usr/bin/time -v; each batch is also given as a ratio to the engine loop on the
 same file and the same number of cores, measured in the same run.
 
-    /usr/bin/python3 bench/batch.py [--rows N] [--price-rows N] [--only plain|price] [--keep DIR]
+    /usr/bin/python3 bench/batch.py [--rows N] [--price-rows N] [--only plain|price|long]
+                                    [--keep DIR]
 
 Builds the release configuration in build-release and installs python3-numpy (Debian) if it is
-missing. The files (about 330 MB and 36 MB) and the outputs go to a temporary folder, or to DIR,
+missing. The files (about 330 MB, 36 MB and 2 GB) and the outputs go to a temporary folder, or to DIR,
 where the files are kept for the next run.
 """
 import argparse
@@ -157,14 +160,32 @@ def priced(report, tellurin, work, rows, keep):
           f"implied growth for {found[1] / rows:.1%}")
 
 
+def long_records(report, tellurin, work, keep):
+    """40 records of 50 MB (a name that long, then the figures) at --jobs 15."""
+    src = os.path.join(work, "long.csv")
+    records, size, jobs = 40, 50 << 20, 15
+    if not os.path.exists(src) or not keep:
+        with open(src, "wb") as f:
+            f.write(b"name,earnings,dividends,growth,term,yield\n")
+            name = b"\"" + b"n" * (size - 20) + b"\""
+            for i in range(records):
+                f.write(name + b",2,1,10,%d,8\n" % (1 + i % 9))
+    print(f"-- {records} records of {size >> 20} MB, {os.path.getsize(src) / 1e9:.1f} GB")
+    out = os.path.join(work, "valued-long.csv")
+    seconds, peak, _ = timed([tellurin, "batch", src, "-o", out, "--jobs", str(jobs)])
+    report.line(f"tellurin batch --jobs {jobs}, long records", records, seconds, peak,
+                note=f"   (peak under 1024 MB: {peak < 1024})")
+    os.remove(out)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--rows", type=int, default=10_000_000, help="rows of the plain file")
     ap.add_argument("--price-rows", type=int, default=1_000_000, help="rows of the priced file")
-    ap.add_argument("--only", choices=("plain", "price"), help="one of the two files only")
+    ap.add_argument("--only", choices=("plain", "price", "long"), help="one of the files only")
     ap.add_argument("--keep", help="folder for the files and outputs (kept)")
     args = ap.parse_args()
-    if args.only != "price":
+    if args.only in (None, "plain"):
         install_numpy()
     tellurin, engine_loop = build(os.path.join(REPO, "build-release"))
     work = args.keep or tempfile.mkdtemp(prefix="tellurin-bench-")
@@ -173,10 +194,12 @@ def main():
     print(f"{cores} cores, load average {os.getloadavg()[0]:.1f} at the start")
     report = Report(engine_loop, cores)
     try:
-        if args.only != "price":
+        if args.only in (None, "plain"):
             plain(report, tellurin, work, args.rows, args.keep is not None)
-        if args.only != "plain":
+        if args.only in (None, "price"):
             priced(report, tellurin, work, args.price_rows, args.keep is not None)
+        if args.only in (None, "long"):
+            long_records(report, tellurin, work, args.keep is not None)
         print(f"load average {os.getloadavg()[0]:.1f} at the end")
     finally:
         if args.keep is None:

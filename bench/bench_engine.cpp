@@ -57,7 +57,7 @@ void BM_Implied(benchmark::State& state,
     for (auto _ : state) {
         ImpliedFigure found = solve(p, price, kEnglish);
         benchmark::DoNotOptimize(found);
-        if (found.Failed)
+        if (!found.found())
             state.SkipWithError("no implied figure");
     }
 }
@@ -75,19 +75,19 @@ void BM_AnalysePrice(benchmark::State& state) {
     for (auto _ : state) {
         PriceAnalysis a = AnalysePrice(p, 23.0, kEnglish);
         benchmark::DoNotOptimize(a);
-        if (a.ImpliedYield.Failed || a.ImpliedGrowth.Failed)
+        if (!a.ImpliedYield.found() || !a.ImpliedGrowth.found())
             state.SkipWithError("analysis failed");
     }
 }
 BENCHMARK(BM_AnalysePrice)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Real time: the rows of a long table run on threads of their own.
+// One thread: the table's rows in turn.
 void BM_Sensitivity(benchmark::State& state) {
     const ParameterSet p = longTermFigures(static_cast<float>(state.range(0)));
     for (auto _ : state) {
         SensitivityTable table = ComputeSensitivity(p, kEnglish);
         benchmark::DoNotOptimize(table);
-        if (table.at(4, 4).Failed)
+        if (table.at(4, 4).failed())
             state.SkipWithError("table failed");
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Opening the help window on files crafted to make a page layout slow, beside the real help
-// file: the window is busy for this long before it answers input again.
+// Opening the help window on files crafted to make a page layout slow (by their structure or by
+// their style values), beside the real help file: the window is busy for this long before it
+// answers input again.
 
 #include "platform/helpviewer.h"
 #include "support/helpfiles.h"
@@ -45,6 +46,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_OpenHelp/a page at the bounds", [edge](benchmark::State& s) {
         openFile(s, edge);
     })->Unit(benchmark::kMillisecond);
+    // Pages whose style values (a line height of 10^8 %, say) would spin the layout unbounded.
+    for (const auto& [name, data] : helpfiles::hugeStyles()) {
+        const QByteArray copy = data;
+        benchmark::RegisterBenchmark((std::string("BM_OpenHelp/huge ") + name).c_str(),
+                                     [copy](benchmark::State& s) { openFile(s, copy); })
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const auto& [name, data] : helpfiles::hostile()) {
         const QByteArray copy = data;
         benchmark::RegisterBenchmark((std::string("BM_OpenHelp/") + name).c_str(),

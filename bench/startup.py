@@ -206,7 +206,7 @@ def start_xvfb(number, fbdir):
 
 
 def build(build_dir, jobs):
-    subprocess.run(["cmake", "-S", REPO, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release"],
+    subprocess.run(["cmake", "-S", REPO, "--preset", "release", "-B", build_dir],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "tellurin",
                     "tellurin_help"], check=True, stdout=subprocess.DEVNULL)

@@ -51,5 +51,6 @@ E2E_PACKAGES=(xvfb xauth xdotool libxtst6 dbus at-spi2-core python3-pyatspi imag
 TEST_PACKAGES=(locales)
 TEST_LOCALES=(de_DE.UTF-8)
 
-# What the package test needs: dpkg-deb and dpkg-shlibdeps to build the .deb, lintian to judge it.
-PACKAGE_PACKAGES=(dpkg-dev lintian)
+# What the Debian package's build and its test need beside the build: dpkg-buildpackage and
+# debhelper (debian/rules runs dh), pkgconf (named by debian/control), lintian to judge it.
+PACKAGE_PACKAGES=(dpkg-dev debhelper pkgconf lintian)

@@ -42,6 +42,11 @@ SensitivityWindow* AnalysisMenu::sensitivity() const {
 void AnalysisMenu::marketPriceItem_Click() {
     if (!price_) {
         price_ = new MarketPriceWindow(f_);
+        // The price typed is there again when the window is opened again (a stray Esc closes
+        // it); the program forgets it when it ends.
+        price_->Pricebox->setText(keptPrice_);
+        connect(price_->Pricebox, &QLineEdit::textChanged, this,
+                [this](const QString& text) { keptPrice_ = text; });
         connect(price_, &MarketPriceWindow::priceChanged, this, &AnalysisMenu::priceChanged);
         // A closed window takes its price with it.
         connect(price_, &AnalysisWindow::closed, this, [this] {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QMenu;
 class QAction;
@@ -40,6 +41,7 @@ private:
     Morvaneform& f_;
     QPointer<MarketPriceWindow> price_;
     QPointer<SensitivityWindow> table_;
+    QString keptPrice_;
 };
 
 } // namespace tellurin

@@ -6,7 +6,9 @@
 #include "dialogs/menus.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/texts.h"
 #include "platform/twips.h"
+#include "valuation/engine.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -33,6 +35,13 @@ QAccessibleInterface* accessibleAnalysisWindow(const QString& className, QObject
     return nullptr;
 }
 } // namespace
+
+QString assumedFigures(const ParameterSet& p, const NumberSettings& ns) {
+    const auto text = [&ns](float v) { return QString::fromStdString(formatGeneral(v, ns)); };
+    return QStringLiteral("at %1 / %2 / %3 % / %4 %5 / %6 %")
+        .arg(text(p.Earnings), text(p.Dividends), text(p.Growth), text(p.Term),
+             p.Term == 1.0f ? QStringLiteral("year") : QStringLiteral("years"), text(p.Yield));
+}
 
 AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QString& section)
     : QWidget(&form, Qt::Window), f_(form) {

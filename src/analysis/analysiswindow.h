@@ -10,7 +10,13 @@
 namespace tellurin {
 
 class Morvaneform;
+struct ParameterSet;
+struct NumberSettings;
 struct Surroundings;
+
+// The five figures an analysis assumes, as the grid shows them, in the user's number settings:
+// "at 2 / 1 / 10 % / 5 years / 8 %".
+QString assumedFigures(const ParameterSet& p, const NumberSettings& ns);
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT

@@ -5,16 +5,15 @@
 // its place, and a result arrives only when no newer request was made since, so a window never
 // shows a result for figures other than its current ones.
 
+// The threshold, kLongTerm, is the valuation library's (valuation/analysis.h).
+#include "valuation/analysis.h"
+
 #include <QObject>
 #include <QThreadPool>
 #include <cstdint>
 #include <functional>
 
 namespace tellurin {
-
-// At terms up to this both windows' work takes about a millisecond and runs in the key press;
-// beyond it, off the keystroke path (it grows with the term).
-inline constexpr float kLongTerm = 250.0f;
 
 class LatestWork : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "analysis/latestwork.h"
 #include "mainwindow/morvaneform.h"
 #include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/locale.h"
 #include "platform/style.h"
 
@@ -62,6 +63,11 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
     priceRow->addWidget(priceLabel);
     priceRow->addWidget(Pricebox, 1);
     layout->addLayout(priceRow);
+
+    // The figures all that follows assumes, as the main window's grid holds them.
+    Figuresline = new QLabel(this);
+    Figuresline->setAccessibleDescription(QStringLiteral("Figures"));
+    layout->addWidget(Figuresline);
 
     Statusline = new QLabel(this);
     Statusline->setAccessibleDescription(QStringLiteral("Status"));
@@ -143,11 +149,12 @@ void MarketPriceWindow::refresh() {
     if (asked && asked == asked_)
         return;
     asked_ = asked;
+    Figuresline->setText(asked ? assumedFigures(f_.params, f_.numbers) : QString());
     work_->cancel();
     yieldText_.clear();
     growthText_.clear();
     const std::string typed = Pricebox->text().toStdString();
-    price_ = strictNumber(typed, f_.numbers);
+    price_ = strictGroupedNumber(typed, f_.numbers);
     if (!f_.figuresRead()) {
         Statusline->setText(QString());
         showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());
@@ -176,8 +183,8 @@ void MarketPriceWindow::refresh() {
     // value itself costs what the value box's does, and is shown at once.
     showFigures(QString::fromStdString(Evaluate(p, ns).Text), working());
     work_->start([this, p, price, ns]() -> LatestWork::Delivery {
-        PriceAnalysis analysis = AnalysePrice(p, price, ns);
-        return [this, analysis = std::move(analysis)] { showAnalysis(analysis); };
+        const PriceAnalysis analysis = AnalysePrice(p, price, ns);
+        return [this, analysis] { showAnalysis(analysis); };
     });
 }
 
@@ -190,14 +197,18 @@ void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
 }
 
 void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
-    Valuefigure->setText(QString::fromStdString(a.Value.Text));
-    Marginfigure->setText(QString::fromStdString(a.MarginOfSafety.Text));
-    Yieldfigure->setText(QString::fromStdString(a.ImpliedYield.Text));
-    Growthfigure->setText(QString::fromStdString(a.ImpliedGrowth.Text));
-    yieldText_ =
-        a.ImpliedYield.Failed ? QString() : QString::fromStdString(a.ImpliedYield.FigureText);
-    growthText_ =
-        a.ImpliedGrowth.Failed ? QString() : QString::fromStdString(a.ImpliedGrowth.FigureText);
+    const NumberSettings& ns = f_.numbers;
+    const PriceTexts texts = TextsOf(a, ns);
+    Valuefigure->setText(QString::fromStdString(texts.Value));
+    Marginfigure->setText(QString::fromStdString(texts.MarginOfSafety));
+    Yieldfigure->setText(QString::fromStdString(texts.ImpliedYield));
+    Growthfigure->setText(QString::fromStdString(texts.ImpliedGrowth));
+    // The grid texts the buttons write: the figures' general texts.
+    const auto gridText = [&ns](const ImpliedFigure& f) {
+        return f.found() ? QString::fromStdString(formatGeneral(f.Figure, ns)) : QString();
+    };
+    yieldText_ = gridText(a.ImpliedYield);
+    growthText_ = gridText(a.ImpliedGrowth);
     UseYield->setEnabled(!yieldText_.isEmpty());
     UseGrowth->setEnabled(!growthText_.isEmpty());
 }

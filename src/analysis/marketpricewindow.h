@@ -36,6 +36,7 @@ public:
     void UseGrowth_Click();
 
     QLineEdit* Pricebox = nullptr;
+    QLabel* Figuresline = nullptr;
     QLabel* Statusline = nullptr;
     QLabel* Valuefigure = nullptr;
     QLabel* Marginfigure = nullptr;

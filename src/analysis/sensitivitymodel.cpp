@@ -37,6 +37,11 @@ void SensitivityModel::setTable(SensitivityTable table, int centreRow, int centr
     if (!sameShape)
         beginResetModel();
     table_ = std::move(table);
+    // The cells' texts once, not at every paint.
+    texts_.clear();
+    texts_.reserve(table_.Cells.size());
+    for (const SensitivityCell& cell : table_.Cells)
+        texts_.push_back(QString::fromStdString(CellText(table_, cell)));
     centreRow_ = centreRow;
     centreColumn_ = centreColumn;
     if (!sameShape) {
@@ -74,7 +79,7 @@ Against SensitivityModel::against(int row, int column) const {
     if (!price_ || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
         return Against::None;
     const SensitivityCell& cell = table_.at(row, column);
-    if (cell.Failed)
+    if (cell.failed())
         return Against::None;
     switch (SideOfPrice(cell.Value, *price_)) {
     case PriceSide::Above:
@@ -98,12 +103,12 @@ int SensitivityModel::columnCount(const QModelIndex& parent) const {
 QVariant SensitivityModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const SensitivityCell& cell = table_.at(index.row(), index.column());
+    const QString& cellText = text(index.row(), index.column());
     const Against a = against(index.row(), index.column());
     const bool centre = index.row() == centreRow_ && index.column() == centreColumn_;
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(cell.Text);
+        return cellText;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignCenter);
     case Qt::BackgroundRole:
@@ -115,7 +120,7 @@ QVariant SensitivityModel::data(const QModelIndex& index, int role) const {
             return {};
         return a == Against::Above ? colours_.aboveText : colours_.belowText;
     case Qt::AccessibleTextRole: {
-        QString text = QString::fromStdString(cell.Text);
+        QString text = cellText;
         if (a != Against::None)
             text +=
                 QStringLiteral(" (%1)").arg(QLatin1String(a == Against::Above ? kAbove : kBelow));
@@ -152,7 +157,7 @@ QString SensitivityModel::copyText() const {
     for (int r = 0; r < rowCount(); ++r) {
         out += axisText(table_.Growths[static_cast<std::size_t>(r)]);
         for (int c = 0; c < columnCount(); ++c)
-            out += QLatin1Char('\t') + QString::fromStdString(table_.at(r, c).Text);
+            out += QLatin1Char('\t') + text(r, c);
         out += QLatin1Char('\n');
     }
     return out;

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <optional>
+#include <vector>
 
 namespace tellurin {
 
@@ -40,6 +41,11 @@ public:
     int centreRow() const { return centreRow_; }
     int centreColumn() const { return centreColumn_; }
     Against against(int row, int column) const;
+    // A cell's text: the value box's, for the cell's figures.
+    const QString& text(int row, int column) const {
+        return texts_[static_cast<std::size_t>(row) * table_.Yields.size() +
+                      static_cast<std::size_t>(column)];
+    }
     // The table as tab-separated text: a heading line with the yields, then a line a growth.
     QString copyText() const;
 
@@ -56,6 +62,7 @@ public:
 
 private:
     SensitivityTable table_;
+    std::vector<QString> texts_;
     int centreRow_ = -1;
     int centreColumn_ = -1;
     std::optional<double> price_;

@@ -6,6 +6,7 @@
 #include "analysis/stepbox.h"
 #include "analysis/tablerows.h"
 #include "mainwindow/morvaneform.h"
+#include "numbers/texts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -235,28 +236,34 @@ void SensitivityWindow::refresh() {
         keepKeyboardCell();
         return;
     }
-    // Long terms are worked out off the keystroke path, a row on each of the window's threads;
-    // no table for other figures stays in view meanwhile. "Working..." only where it takes a
-    // while, so that quick work does not flash it.
+    // Long terms are worked out off the keystroke path, on the window's own threads; no table for
+    // other figures stays in view meanwhile. "Working..." only where it takes a while, so that
+    // quick work does not flash it.
     Statusline->setText(QString());
     model->clear();
     workingSoon_->start();
     auto rows = std::make_shared<TableInRows>(p, ns, options);
     comingHeadings(rows->headings());
-    work_->start(LatestWork::Parts{rows->rows(), [rows](int row) { rows->computeRow(row); },
-                                   [this, rows]() -> LatestWork::Delivery {
-                                       return [this, table = rows->take()]() mutable {
-                                           workingSoon_->stop();
-                                           Statusline->setText(QString());
-                                           model->setTable(std::move(table), kSteps, kSteps);
-                                           keepKeyboardCell();
-                                           // Sized while the table was still to come: now it can
-                                           // show all of it.
-                                           Table->updateGeometry();
-                                           if (isVisible())
-                                               fitToContent();
-                                       };
-                                   }});
+    // A row on each thread from the term where a row takes longer than handing it over; below
+    // it the whole table in one go.
+    const int parts = p.Term >= kTermForThreads ? rows->rows() : 1;
+    auto part = [rows, parts](int i) {
+        const int n = rows->rows();
+        rows->computeRows(i * n / parts, (i + 1) * n / parts);
+    };
+    auto finish = [this, rows]() -> LatestWork::Delivery {
+        return [this, table = rows->take()]() mutable {
+            workingSoon_->stop();
+            Statusline->setText(QString());
+            model->setTable(std::move(table), kSteps, kSteps);
+            keepKeyboardCell();
+            // Sized while the table was still to come: now it can show all of it.
+            Table->updateGeometry();
+            if (isVisible())
+                fitToContent();
+        };
+    };
+    work_->start(LatestWork::Parts{parts, std::move(part), std::move(finish)});
 }
 
 void SensitivityWindow::comingHeadings(const SensitivityTable& headings) {
@@ -299,8 +306,22 @@ void SensitivityWindow::Cell_Click(int row, int column) {
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
 }
 
+QString SensitivityWindow::copyTitle() const {
+    // What the pasted table is: its figures, its steps and the price, for a spreadsheet's first
+    // row.
+    QString title =
+        QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
+                       "yield step %3 (points)")
+            .arg(asked_ ? assumedFigures(asked_->p, f_.numbers) : QStringLiteral("without figures"),
+                 GrowthStep->text(), YieldStep->text());
+    if (price_)
+        title += QStringLiteral("; market price %1")
+                     .arg(QString::fromStdString(formatGeneral(*price_, f_.numbers)));
+    return title;
+}
+
 void SensitivityWindow::copyTable() const {
-    QGuiApplication::clipboard()->setText(model->copyText());
+    QGuiApplication::clipboard()->setText(copyTitle() + QLatin1Char('\n') + model->copyText());
 }
 
 void SensitivityWindow::contextMenu(const QPoint& pos) {

@@ -16,7 +16,9 @@ public:
     const SensitivityTable& headings() const { return table_; }
     int rows() const { return static_cast<int>(table_.Growths.size()); }
     // Rows may be computed at the same time, each once.
-    void computeRow(int row);
+    void computeRow(int row) { computeRows(row, row + 1); }
+    // Rows [first, end).
+    void computeRows(int first, int end);
     SensitivityTable take() { return std::move(table_); }
 
 private:

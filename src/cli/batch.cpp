@@ -69,6 +69,8 @@ BatchResult run(ByteSource& in, ByteSink& out, const BatchOptions& options) {
     }
     if (pipeline)
         pipeline->finish();
+    if (pipeline && pipeline->outOfMemory())
+        throw std::bad_alloc();
 
     BatchResult result;
     result.rows = writer.rows();
@@ -91,7 +93,7 @@ BatchResult runBatch(ByteSource& in, ByteSink& out, const BatchOptions& options)
     try {
         return run(in, out, options);
     } catch (const std::bad_alloc&) {
-        return failure(BatchError{BatchError::Stage::Start, ENOMEM, {}});
+        return failure(BatchError{BatchError::Stage::Start, ENOMEM, "not enough memory"});
     }
 }
 

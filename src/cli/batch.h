@@ -23,8 +23,9 @@ struct BatchOptions {
     int jobs = 1;
     // The delimiter, or 0 to guess it from the header line.
     char delimiter = ',';
-    // Write the input's byte-order mark (when it has one) at the start of the output.
-    bool keepBom = true;
+    // Write the input's byte-order mark (when it has one) at the start of the output; most CSV
+    // tools take it for part of the first heading.
+    bool keepBom = false;
     // Names the input in diagnostics: "<inputName>:<line>: row 3: ...".
     std::string inputName = "-";
     // One line of standard error, without its newline; called from one thread at a time.

@@ -3,6 +3,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/pipeline.h"
 
+#include <new>
+#include <sys/mman.h>
 #include <system_error>
 #include <utility>
 
@@ -17,9 +19,24 @@ Pipeline::~Pipeline() {
 }
 
 int Pipeline::start(int jobs) {
+    // Under a limit on the address space, thread stacks could take all of it and leave the
+    // chunks none: this much is kept back while the threads start.
+    // (As much of it as there is, up to a quarter of a gigabyte.)
+    std::size_t kept = std::size_t{256} << 20;
+    void* headroom = MAP_FAILED;
+    for (; kept >= (std::size_t{16} << 20) && headroom == MAP_FAILED; kept /= 2)
+        headroom =
+            ::mmap(nullptr, kept, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    kept *= 2;
+    const auto giveBack = [&] {
+        if (headroom != MAP_FAILED)
+            ::munmap(headroom, kept);
+        headroom = MAP_FAILED;
+    };
     try {
         writer_ = spawn_([this] { writeInOrder(); });
     } catch (const std::system_error&) {
+        giveBack();
         return 0;
     }
     for (int i = 0; i < jobs; ++i) {
@@ -29,6 +46,7 @@ int Pipeline::start(int jobs) {
             break;
         }
     }
+    giveBack();
     if (workers_.empty()) {
         finish();
         return 0;
@@ -82,7 +100,12 @@ void Pipeline::work() {
             job = std::move(todo_.front());
             todo_.pop_front();
         }
-        work_(*job.second);
+        try {
+            work_(*job.second);
+        } catch (const std::bad_alloc&) {
+            std::lock_guard lock(m_);
+            outOfMemory_ = writeFailed_ = true;
+        }
         {
             std::lock_guard lock(m_);
             finished_.emplace(job.first, std::move(job.second));
@@ -110,7 +133,13 @@ void Pipeline::writeInOrder() {
             std::lock_guard lock(m_);
             failed = writeFailed_;
         }
-        const bool ok = !failed && write_(*c);
+        bool ok = false;
+        try {
+            ok = !failed && write_(*c);
+        } catch (const std::bad_alloc&) {
+            std::lock_guard lock(m_);
+            outOfMemory_ = true;
+        }
         pool_.put(std::move(c));
         ++next;
         {

@@ -46,6 +46,8 @@ public:
     bool submit(std::unique_ptr<Chunk> c);
     // Waits for every chunk to be written; false when a write failed.
     bool finish();
+    // A worker or the writer ran out of memory (the pipeline then stopped).
+    bool outOfMemory() const { return outOfMemory_; }
 
 private:
     void work();
@@ -66,6 +68,7 @@ private:
     long submitted_ = 0;
     bool closed_ = false;
     bool writeFailed_ = false;
+    bool outOfMemory_ = false;
     std::vector<std::thread> workers_;
     std::thread writer_;
 };

@@ -18,32 +18,61 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
     float* const figures[kFigures] = {&v.params.Earnings, &v.params.Dividends, &v.params.Growth,
                                       &v.params.Term, &v.params.Yield};
     double read[kFigures] = {};
+    bool outOfRange = false;
     for (int i = 0; i < kFigures; ++i) {
         const std::string_view text = texts[static_cast<std::size_t>(i)];
         if (isBlank(text))
             continue;
-        const std::optional<double> number = strictNumber(text, ns);
-        if (!number) {
+        const CheckedNumber number = checkNumber(text, ns);
+        using Result = CheckedNumber::Result;
+        if (number.result == Result::NotANumber || number.result == Result::MisplacedGrouping) {
             v.unreadable = i;
+            v.problem = notANumber(kFigureNames[static_cast<std::size_t>(i)], text, ns,
+                                   number.result == Result::MisplacedGrouping);
             return v;
         }
-        read[i] = *number;
+        outOfRange = outOfRange || number.result == Result::OutOfRange;
+        read[i] = number.value;
     }
     // A figure that reads but has no float fails as the window's recalculation does.
-    for (int i = 0; i < kFigures; ++i) {
+    for (int i = 0; i < kFigures && !outOfRange; ++i) {
         const std::optional<float> f = toFloat(read[i]);
-        if (!f) {
-            v.result.text = statusText(Outcome::Incorrect);
-            return v;
-        }
-        *figures[i] = *f;
+        if (!f)
+            outOfRange = true;
+        else
+            *figures[i] = *f;
     }
-    const Evaluation e = Evaluate(v.params, ns);
+    if (outOfRange) {
+        v.result.text = statusText(Outcome::Incorrect);
+        return v;
+    }
+    v.result.outcome = ComputeValue(v.params);
+    const Evaluation e = EvaluationOf(v.result.outcome, v.params, ns);
     v.result.text = e.Text;
     v.result.failed = e.Failed;
     if (!e.Failed)
         v.result.value = v.params.TheoreticValue;
     return v;
+}
+
+std::optional<double> readNumber(std::string_view name, std::string_view text,
+                                 const NumberSettings& ns, std::string& problem) {
+    const CheckedNumber number = checkNumber(text, ns);
+    if (number.result == CheckedNumber::Result::Number)
+        return number.value;
+    problem = notANumber(name, text, ns, number.result == CheckedNumber::Result::MisplacedGrouping);
+    return std::nullopt;
+}
+
+std::string notANumber(std::string_view name, std::string_view text, const NumberSettings& ns,
+                       bool groupingHint) {
+    std::string message = notANumber(name, text);
+    if (groupingHint)
+        message += " ('" + ns.grouping +
+                   "' is the grouping separator here; the decimal "
+                   "separator is '" +
+                   ns.decimal + "')";
+    return message;
 }
 
 std::string notANumber(std::string_view name, std::string_view text) {

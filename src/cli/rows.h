@@ -24,6 +24,8 @@ inline constexpr std::string_view kPriceName = listfile::kPriceColumn;
 using FigureTexts = std::array<std::string_view, kFigures>;
 
 struct RowResult {
+    // What the value box came to; Incorrect also for a figure that did not read.
+    Outcome outcome = Outcome::Incorrect;
     std::string text;
     // No value: a figure did not read, or the value box's own Failed flag (a status text).
     bool failed = true;
@@ -36,16 +38,30 @@ struct Valued {
     ParameterSet params;
     // The first figure whose text is no number, or -1; `result` is then empty.
     int unreadable = -1;
+    // Why, for an unreadable figure: "growth 'abc' is not a number".
+    std::string problem;
 };
 
 // Blanks and tabs only, or nothing.
 bool isBlank(std::string_view text);
 
-// An empty or blank text is 0, as an empty grid cell is; anything else must read strictly.
+// An empty or blank text is 0, as an empty grid cell is; anything else must read strictly, with
+// grouping separators only between groups of three digits (checkNumber). A figure that reads as
+// a number but does not fit a float, a double's range included, gives the value box's "Missing
+// or incorrect data"; a figure that is no number wins over that.
 Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns);
 
-// "growth 'abc' is not a number", the text shortened and its control characters escaped.
+// A price (or another number) read as a figure is: nullopt, with why in `problem`, when it is
+// no number (or beyond the double range).
+std::optional<double> readNumber(std::string_view name, std::string_view text,
+                                 const NumberSettings& ns, std::string& problem);
+
+// "growth 'abc' is not a number", the text shortened and its control characters escaped; with
+// `groupingHint`, what the separators are: "growth '1,5' is not a number (',' is the grouping
+// separator here; the decimal separator is '.')".
 std::string notANumber(std::string_view name, std::string_view text);
+std::string notANumber(std::string_view name, std::string_view text, const NumberSettings& ns,
+                       bool groupingHint);
 inline std::string notANumber(int figure, std::string_view text) {
     return notANumber(kFigureNames[static_cast<std::size_t>(figure)], text);
 }
@@ -56,17 +72,34 @@ struct PriceResult {
     // Not empty when the price is no number: the text of every price column then.
     std::string problem;
     PriceAnalysis analysis;
+    // The analysis's texts, in the run's number settings.
+    PriceTexts texts;
 };
 
-// The shortest decimal text that reads back as exactly this double (a float's value too, "."
-// as decimal point): a reader that takes it as a double has the figure itself.
-// Holds its characters, not a view of them, so that it copies safely.
+// The analysis of valued figures at a price that was read, with its texts.
+inline PriceResult analysedAt(const ParameterSet& figures, double price, const NumberSettings& ns) {
+    PriceResult out;
+    out.analysis = AnalysePrice(figures, price, ns);
+    out.texts = TextsOf(out.analysis, ns);
+    return out;
+}
+
+// The shortest decimal text that reads back as exactly this double, or this float ("." as
+// decimal point): a reader that takes it as a number of the same width has the figure itself
+// (32.686886 for the float nearest 32.686886). Holds its characters, not a view of them, so
+// that it copies safely.
 struct ExactText {
     char buf[32];
     std::size_t size = 0;
     std::string_view view() const { return {buf, size}; }
 };
 inline ExactText exactText(double value) {
+    ExactText t;
+    const auto r = std::to_chars(t.buf, t.buf + sizeof t.buf, value);
+    t.size = static_cast<std::size_t>(r.ptr - t.buf);
+    return t;
+}
+inline ExactText exactText(float value) {
     ExactText t;
     const auto r = std::to_chars(t.buf, t.buf + sizeof t.buf, value);
     t.size = static_cast<std::size_t>(r.ptr - t.buf);
@@ -123,24 +156,24 @@ template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
         }
         std::string_view text = p->problem;
         bool failed = true;
-        std::optional<double> figure;
+        // The margin's fraction is a double; the implied figures are the grid's floats.
+        std::optional<ExactText> figure;
         if (a && i == 0) {
-            text = a->MarginOfSafety.Text;
-            failed = a->MarginOfSafety.Failed;
+            text = p->texts.MarginOfSafety;
+            failed = a->MarginOfSafety.failed();
             if (!failed && a->TheoreticValue > 0)
-                figure = a->MarginOfSafety.Fraction;
+                figure = exactText(a->MarginOfSafety.Fraction);
         } else if (a) {
             const ImpliedFigure& f = i == 1 ? a->ImpliedYield : a->ImpliedGrowth;
-            text = f.Text;
-            failed = f.Failed;
+            text = i == 1 ? p->texts.ImpliedYield : p->texts.ImpliedGrowth;
+            failed = !f.found();
             if (!failed)
-                figure = f.Figure;
+                figure = exactText(f.Figure);
         }
         sink(Cell{names.text, Cell::Kind::Text, text});
         sink(Cell{names.failed, Cell::Kind::Flag, failed ? "true" : "false", false});
         if (figure) {
-            const ExactText t = exactText(*figure);
-            sink(Cell{names.figure, Cell::Kind::Number, t.view()});
+            sink(Cell{names.figure, Cell::Kind::Number, figure->view()});
         } else {
             sink(Cell{names.figure, Cell::Kind::Null, {}});
         }

@@ -67,25 +67,27 @@ int valueCommand(const QStringList& args) {
     }
     const Valued v = valueFigures(views, ns);
     if (v.unreadable >= 0) {
-        const auto bad = static_cast<std::size_t>(v.unreadable);
-        print(stderr, "tellurin: " + notANumber(v.unreadable, views[bad]) + "\n");
+        print(stderr, "tellurin: " + v.problem + "\n");
         return kUsage;
     }
     // Unlike a figure, an empty price is no number: asking for an analysis needs a price.
     std::optional<PriceResult> analysis;
     if (parser.isSet(price)) {
         const std::string text = parser.value(price).toStdString();
-        const std::optional<double> number = isBlank(text) ? std::nullopt : strictNumber(text, ns);
+        std::string problem = notANumber(kPriceName, text);
+        const std::optional<double> number =
+            isBlank(text) ? std::nullopt : readNumber(kPriceName, text, ns, problem);
         if (!number) {
-            print(stderr, "tellurin: " + notANumber(kPriceName, text) + "\n");
+            print(stderr, "tellurin: " + problem + "\n");
             return kUsage;
         }
-        analysis.emplace().analysis = AnalysePrice(v.params, *number, ns);
+        analysis = analysedAt(v.params, *number, ns);
     }
 
     std::optional<DetailTable> table;
+    NoDetail noDetail = NoDetail::FiguresDoNotFit;
     if (parser.isSet(detail) && !v.result.failed)
-        table = ComputeDetail(v.params, ns);
+        table = ComputeDetail(v.params, ns, &noDetail);
     const bool detailMissing = parser.isSet(detail) && !table;
     if (parser.isSet(json)) {
         print(stdout, jsonObject(v.result, analysis ? &*analysis : nullptr,
@@ -93,10 +95,10 @@ int valueCommand(const QStringList& args) {
     } else {
         print(stdout, v.result.text + "\n");
         if (analysis) {
-            const PriceAnalysis& a = analysis->analysis;
-            print(stdout, "Margin of safety: " + a.MarginOfSafety.Text + "\n");
-            print(stdout, "Implied yield: " + a.ImpliedYield.Text + "\n");
-            print(stdout, "Implied growth: " + a.ImpliedGrowth.Text + "\n");
+            const PriceTexts& a = analysis->texts;
+            print(stdout, "Margin of safety: " + a.MarginOfSafety + "\n");
+            print(stdout, "Implied yield: " + a.ImpliedYield + "\n");
+            print(stdout, "Implied growth: " + a.ImpliedGrowth + "\n");
         }
         if (table) {
             for (const DetailRow& row : table->rows) {
@@ -108,7 +110,10 @@ int valueCommand(const QStringList& args) {
         }
     }
     if (detailMissing && !v.result.failed)
-        print(stderr, "tellurin: no year-by-year table for a term below one year\n");
+        print(stderr, noDetail == NoDetail::TermBelowOneYear
+                          ? "tellurin: no year-by-year table for a term below one year\n"
+                          : "tellurin: no year-by-year table: its figures are too large to "
+                            "show\n");
     return v.result.failed || detailMissing ? kSomeFailed : kDone;
 }
 

@@ -6,6 +6,7 @@
 #include "numbers/readings.h"
 #include "valuation/analysis.h"
 
+#include <cstring>
 #include <optional>
 
 namespace tellurin::cli {
@@ -59,9 +60,28 @@ std::string Valuer::rowProblem(const Records& records, const Records::Row& row) 
     return {};
 }
 
+// The record's own bytes are its fields as they would be written again: it has as many as the
+// header, none quoted and none with a blank at an end (which appendField would quote).
+bool Valuer::writtenAsRead(const Chunk& c, const Records::Row& row) const {
+    if (row.problem || row.count != header_.width ||
+        std::memchr(c.raw.data() + row.rawBegin, '"', row.rawEnd - row.rawBegin) != nullptr)
+        return false;
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const std::string_view f = c.records.field(row.first + i);
+        if (!f.empty() && (blank(f.front()) || blank(f.back())))
+            return false;
+    }
+    return true;
+}
+
 // The row's fields as far as the header reaches; a record that cannot be read keeps its bytes
 // in its first field.
 void Valuer::appendOwnFields(std::string& out, const Chunk& c, const Records::Row& row) const {
+    if (writtenAsRead(c, row)) {
+        out.append(c.raw, row.rawBegin, row.rawEnd - row.rawBegin).push_back(format_.delimiter);
+        return;
+    }
     for (std::size_t i = 0; i < header_.width; ++i) {
         std::string_view field;
         if (row.problem && i == 0)
@@ -85,6 +105,10 @@ void Valuer::appendExtraFields(std::string& out, const Chunk& c, const Records::
 // The result's columns, and the price's when the header has a price column.
 void Valuer::appendAdded(std::string& out, const RowResult& result,
                          const PriceResult* price) const {
+    // Exact figures and flags are digits, signs, points and letters: never quoted with the
+    // delimiters a watch list may use.
+    const bool plainFigures =
+        listfile::kDelimiters.find(format_.delimiter) != std::string_view::npos;
     bool first = true;
     const auto write = [&](const Cell& cell) {
         if (!cell.inTable)
@@ -92,7 +116,10 @@ void Valuer::appendAdded(std::string& out, const RowResult& result,
         if (!first)
             out.push_back(format_.delimiter);
         first = false;
-        listfile::appendField(out, cell.text, format_.delimiter);
+        if (plainFigures && (cell.kind == Cell::Kind::Number || cell.kind == Cell::Kind::Flag))
+            out.append(cell.text);
+        else
+            listfile::appendField(out, cell.text, format_.delimiter);
     };
     forEachResultCell(result, write);
     if (header_.price)
@@ -112,7 +139,7 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
             texts[f] = fieldAt(header_.figure[f]);
         Valued v = valueFigures(texts, options_.numbers);
         if (v.unreadable >= 0) {
-            problem = notANumber(v.unreadable, texts[static_cast<std::size_t>(v.unreadable)]);
+            problem = v.problem;
         } else {
             result = std::move(v.result);
             params = v.params;
@@ -131,13 +158,13 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
     if (header_.price) {
         const std::string_view text = fieldAt(*header_.price);
         if (!isBlank(text)) {
-            const std::optional<double> number = strictNumber(text, options_.numbers);
+            const std::optional<double> number =
+                readNumber(kPriceName, text, options_.numbers, priceProblem);
             if (!number) {
-                priceProblem = notANumber(kPriceName, text);
                 price.emplace().problem = rowName(c, r) + priceProblem;
                 ++c.unreadablePrices;
             } else if (readable) {
-                price.emplace().analysis = AnalysePrice(params, *number, options_.numbers);
+                price = analysedAt(params, *number, options_.numbers);
             }
         }
     }

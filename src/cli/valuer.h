@@ -27,6 +27,7 @@ private:
     void report(Chunk& c, long line, const std::string& text) const;
     std::string rowProblem(const listfile::Records& records,
                            const listfile::Records::Row& row) const;
+    bool writtenAsRead(const Chunk& c, const listfile::Records::Row& row) const;
     void appendOwnFields(std::string& out, const Chunk& c, const listfile::Records::Row& row) const;
     void appendAdded(std::string& out, const RowResult& result, const PriceResult* price) const;
     void appendExtraFields(std::string& out, const Chunk& c,

@@ -101,9 +101,12 @@ private:
         const std::size_t firstByte = into_.bytes_.size();
         const std::size_t firstField = into_.ends_.size();
         Problem problem;
+        // Only a quoted field holds line breaks.
+        bool quoted = false;
         for (;;) {
             // A field from pos.
             if (s_[pos] == '"') {
+                quoted = true;
                 const std::size_t open = pos;
                 ++pos;
                 for (;;) {
@@ -161,7 +164,8 @@ private:
             return finishProblem(begin, end, line, problem, firstByte, firstField);
         }
         const LineBreak lb = breakAt(pos);
-        line_ += breaksIn(s_, begin, end);
+        if (quoted)
+            line_ += breaksIn(s_, begin, end);
         countBreak(lb);
         const auto count = static_cast<std::uint32_t>(into_.ends_.size() - firstField);
         into_.rows_.push_back(
@@ -225,8 +229,59 @@ void Splitter::cutAt(std::uint64_t at) {
     }
 }
 
+// Outside quotes and after the first record, a run of bytes with no quote and no CR holds only LF
+// line breaks: each one ends a record (or an empty line) and is a place to cut. Such a run is
+// passed a line at a time with memchr instead of byte by byte, the bulk of a plain file.
+std::size_t Splitter::plainRun(const char* data, std::size_t from, std::size_t to) {
+    const char* p = data + from;
+    const char* const end = data + to;
+    crEndedRecord_ = false;
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* const stop = lf ? lf : end;
+        if (stop > p) {
+            if (state_ == State::RecordNotBegun)
+                recordLine_ = lines_ + 1;
+            state_ = stop[-1] == delimiter_ ? State::FieldNotBegun : State::Unquoted;
+            pos_ += static_cast<std::uint64_t>(stop - p);
+        }
+        if (!lf)
+            break;
+        ++lines_;
+        if (state_ != State::RecordNotBegun)
+            ++records_;
+        state_ = State::RecordNotBegun;
+        ++pos_;
+        cutAt(pos_);
+        p = lf + 1;
+    }
+    return to;
+}
+
 void Splitter::scan(const char* data, std::size_t size) {
+    // Shorter runs cost less byte by byte; and a scan of one byte at a time never takes this
+    // path, which the tests compare it with.
+    constexpr std::size_t kShortestRun = 16;
+    // The next quote and CR at or after i; found again once passed.
+    const bool plainDelimiter = delimiter_ != '"' && delimiter_ != '\n' && delimiter_ != '\r';
+    constexpr std::size_t kUnknown = std::string_view::npos;
+    std::size_t quote = kUnknown, cr = kUnknown;
+    const auto next = [&](std::size_t& at, char c, std::size_t i) {
+        if (at == kUnknown || at < i) {
+            const auto* hit = static_cast<const char*>(std::memchr(data + i, c, size - i));
+            at = hit ? static_cast<std::size_t>(hit - data) : size;
+        }
+        return at;
+    };
     for (std::size_t i = 0; i < size; ++i, ++pos_) {
+        if (plainDelimiter && firstCut_ != 0 && !prevCr_ && state_ != State::Quoted &&
+            state_ != State::QuoteInQuoted && state_ != State::Broken) {
+            const std::size_t stop = std::min(next(quote, '"', i), next(cr, '\r', i));
+            if (stop >= i + kShortestRun)
+                i = plainRun(data, i, stop);
+            if (i == size)
+                break;
+        }
         const char c = data[i];
         // A CR followed by anything but LF is a line break of its own, and where a record ended
         // with it, the place to cut is just before this character.

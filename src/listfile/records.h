@@ -125,6 +125,7 @@ private:
         Broken
     };
     void cutAt(std::uint64_t at);
+    std::size_t plainRun(const char* data, std::size_t from, std::size_t to);
     char delimiter_;
     State state_ = State::RecordNotBegun;
     std::uint64_t pos_ = 0;

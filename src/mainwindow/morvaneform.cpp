@@ -11,6 +11,7 @@
 #include "numbers/readings.h"
 #include "platform/style.h"
 #include "platform/twips.h"
+#include "version.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -105,7 +106,7 @@ void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
 }
 
 void Morvaneform::Form_Load() {
-    AppTitle = QStringLiteral("Tellurin v4.1");
+    AppTitle = QStringLiteral("Tellurin v" TELLURIN_VERSION);
     AppDate = QStringLiteral("(19-Apr-97)");
     setOuterSize(layout::kOuterWidth, layout::kOuterHeight);
     helpFile = placement::findHelpFile(services.executablePath(), QDir::separator());

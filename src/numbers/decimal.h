@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The decimal figure the number texts are written from and the strict fixed-point reading is
-// rounded in. Part of the number library's own workings, not of its interface.
+// The decimal figure the number texts are written from, the strict fixed-point reading is
+// rounded in and the exact sums are taken in. Part of the number library's own workings, not of
+// its interface.
 
+#include <charconv>
 #include <string>
 
 namespace tellurin::decimal {
@@ -61,5 +63,33 @@ inline void roundTo(Decimal& d, int decimals) {
     }
     normalise(d);
 }
+
+// The value rounded (to nearest, from its exact binary value) to `significant` digits.
+template <class F> Decimal fromBinary(F value, int significant) {
+    char buf[64];
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
+    Decimal d;
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p != res.ptr && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    }
+    int exponent = 0;
+    if (p != res.ptr) {
+        ++p; // 'e'
+        std::from_chars(*p == '+' ? p + 1 : p, res.ptr, exponent);
+    }
+    d.point = exponent + 1;
+    normalise(d);
+    return d;
+}
+
+// a + k x b, exact, for a small k (the digits grow by the digits of k at most).
+Decimal addMultiple(const Decimal& a, const Decimal& b, int k);
 
 } // namespace tellurin::decimal

@@ -275,6 +275,58 @@ std::optional<double> generalNumber(std::string_view text, const NumberSettings&
     return value;
 }
 
+namespace {
+
+// Grouping separators only between groups of exactly three digits in the whole part, the first
+// group of one to three: "1,000", "12,345,678.5"; not "1,5", "1,,5", "12,34".
+bool groupsOfThree(std::string_view text, const NumberSettings& ns) {
+    if (ns.grouping.empty())
+        return true;
+    std::size_t pos = text.find_first_not_of(" \t");
+    if (pos == std::string_view::npos)
+        return true;
+    if (text[pos] == '-' || text[pos] == '+')
+        ++pos;
+    int groups = 0;
+    std::size_t digits = 0;
+    while (pos < text.size()) {
+        if (isDigit(text[pos])) {
+            ++digits;
+            ++pos;
+        } else if (!startsWith(text, pos, ns.decimal) && startsWith(text, pos, ns.grouping)) {
+            if (digits == 0 || digits > 3 || (groups > 0 && digits != 3))
+                return false;
+            ++groups;
+            digits = 0;
+            pos += ns.grouping.size();
+        } else {
+            break;
+        }
+    }
+    return groups == 0 || digits == 3;
+}
+
+} // namespace
+
+CheckedNumber checkNumber(std::string_view text, const NumberSettings& ns) {
+    const auto parts = strictParts(text, ns);
+    if (!parts)
+        return {CheckedNumber::Result::NotANumber, 0};
+    if (!groupsOfThree(text, ns))
+        return {CheckedNumber::Result::MisplacedGrouping, 0};
+    const double value = partsValue(*parts);
+    if (!std::isfinite(value))
+        return {CheckedNumber::Result::OutOfRange, 0};
+    return {CheckedNumber::Result::Number, value};
+}
+
+std::optional<double> strictGroupedNumber(std::string_view text, const NumberSettings& ns) {
+    const CheckedNumber n = checkNumber(text, ns);
+    if (n.result != CheckedNumber::Result::Number)
+        return std::nullopt;
+    return n.value;
+}
+
 std::optional<std::int64_t> strictFixed(std::string_view text, int scale,
                                         const NumberSettings& ns) {
     const auto parts = strictParts(text, ns);

@@ -23,6 +23,25 @@ std::optional<double> strictNumber(std::string_view text, const NumberSettings& 
 std::optional<double> plainNumber(std::string_view text, const NumberSettings& ns);
 std::optional<double> generalNumber(std::string_view text, const NumberSettings& ns);
 
+// The command line's reading (and the Market Price window's price box): the strict conversion,
+// with grouping separators accepted only between groups of exactly three digits in the whole
+// part ("1,000", "12,345,678.5"; not "1,5", "1,,5", "12,34"), where a slip between the two
+// separators would give a figure ten or a thousand times off. The grid keeps strictNumber.
+struct CheckedNumber {
+    enum class Result {
+        Number,
+        NotANumber,
+        MisplacedGrouping, // a strict number but for where its grouping separators stand
+        OutOfRange,        // a number beyond the double range
+    };
+    Result result;
+    double value; // for Number
+};
+CheckedNumber checkNumber(std::string_view text, const NumberSettings& ns);
+
+// checkNumber's figure, or nullopt for anything but a Number.
+std::optional<double> strictGroupedNumber(std::string_view text, const NumberSettings& ns);
+
 // The same strict conversion, exact, to a count of 10^-scale units (halves away from zero):
 // "1,234.57" with scale 4 gives 12345700. nullopt also when the count does not fit 64 bits.
 std::optional<std::int64_t> strictFixed(std::string_view text, int scale, const NumberSettings& ns);

@@ -18,34 +18,9 @@ using decimal::Decimal;
 
 namespace {
 
-// The value rounded (to nearest, from its exact binary value) to `significant` digits.
-template <class F> Decimal toDecimal(F value, int significant) {
-    char buf[64];
-    auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
-    Decimal d;
-    const char* p = buf;
-    if (*p == '-') {
-        d.negative = true;
-        ++p;
-    }
-    for (; p != res.ptr && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            d.digits.push_back(*p);
-    }
-    int exponent = 0;
-    if (p != res.ptr) {
-        ++p; // 'e'
-        std::from_chars(*p == '+' ? p + 1 : p, res.ptr, exponent);
-    }
-    d.point = exponent + 1;
-    decimal::normalise(d);
-    return d;
-}
-
 // The value from its significant digits: seven for a float, fifteen for a double.
 template <class F> Decimal shownDecimal(F value) {
-    return toDecimal(value, kSignificantDigits<F>);
+    return decimal::fromBinary(value, kSignificantDigits<F>);
 }
 
 std::string wholeDigits(const Decimal& d) {
@@ -124,7 +99,7 @@ template <class F> std::string generalText(F value, const NumberSettings& ns) {
     if (!std::isfinite(value))
         return nonFinite(value);
     constexpr int significant = kSignificantDigits<F>;
-    Decimal d = toDecimal(value, significant);
+    Decimal d = decimal::fromBinary(value, significant);
     if (decimal::isZero(d))
         return "0";
     std::string out = d.negative ? "-" : "";

@@ -8,15 +8,25 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
 #include <QTextObjectInterface>
+#include <QTextTable>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tellurin {
 
@@ -36,6 +46,154 @@ bool isFragmentOnly(const QUrl& url) {
            url.path().isEmpty() && !url.hasQuery() && url.hasFragment();
 }
 
+// Style values a page may give, and the ranges the window lays them out in: lengths in pixels,
+// font sizes in points or pixels, percentages where the format holds one. Far beyond these a
+// layout spins (a line height of 10^8 % never ends); within them every real page stays as it is.
+constexpr double kMaxLength = 2000;
+constexpr double kMaxFont = 200;
+struct StyleBound {
+    int property;
+    double low;
+    double high;
+};
+constexpr StyleBound kStyleBounds[] = {
+    {QTextFormat::BlockTopMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::BlockBottomMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::BlockLeftMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::BlockRightMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::TextIndent, -kMaxLength, kMaxLength},
+    {QTextFormat::BlockIndent, 0, 20},
+    {QTextFormat::ListIndent, 0, 20},
+    {QTextFormat::FontPointSize, 1, kMaxFont},
+    {QTextFormat::FontPixelSize, 1, kMaxFont},
+    {QTextFormat::FontWordSpacing, -100, 100},
+    {QTextFormat::FontStretch, 0, 400},
+    {QTextFormat::TextBaselineOffset, -100, 100},
+    {QTextFormat::TextSuperScriptBaseline, -100, 100},
+    {QTextFormat::TextSubScriptBaseline, -100, 100},
+    {QTextFormat::FrameBorder, 0, 100},
+    {QTextFormat::FrameMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::FrameTopMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::FrameBottomMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::FrameLeftMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::FrameRightMargin, -kMaxLength, kMaxLength},
+    {QTextFormat::FramePadding, 0, kMaxLength},
+    {QTextFormat::TableCellSpacing, 0, kMaxLength},
+    {QTextFormat::TableCellPadding, 0, kMaxLength},
+    {QTextFormat::TableCellTopPadding, 0, kMaxLength},
+    {QTextFormat::TableCellBottomPadding, 0, kMaxLength},
+    {QTextFormat::TableCellLeftPadding, 0, kMaxLength},
+    {QTextFormat::TableCellRightPadding, 0, kMaxLength},
+    {QTextFormat::TableCellTopBorder, 0, 100},
+    {QTextFormat::TableCellBottomBorder, 0, 100},
+    {QTextFormat::TableCellLeftBorder, 0, 100},
+    {QTextFormat::TableCellRightBorder, 0, 100},
+    {QTextFormat::ImageWidth, 0, kMaxLength},
+    {QTextFormat::ImageHeight, 0, kMaxLength},
+};
+
+// A value outside [low, high] is set to the nearer end; one that is no number at all, to low.
+bool boundNumber(QTextFormat& format, int property, double low, double high) {
+    const QVariant v = format.property(property);
+    if (!v.isValid())
+        return false;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    const double bounded = ok && std::isfinite(d) ? std::clamp(d, low, high) : low;
+    if (ok && bounded == d)
+        return false;
+    if (v.typeId() == QMetaType::Int)
+        format.setProperty(property, static_cast<int>(bounded));
+    else
+        format.setProperty(property, bounded);
+    return true;
+}
+
+QTextLength boundedLength(const QTextLength& length, bool& changed) {
+    const double high = length.type() == QTextLength::PercentageLength ? 100.0 : kMaxLength;
+    const double raw = length.rawValue();
+    const double bounded = std::isfinite(raw) ? std::clamp(raw, 0.0, high) : 0.0;
+    if (bounded == raw)
+        return length;
+    changed = true;
+    return QTextLength(length.type(), bounded);
+}
+
+bool boundLength(QTextFormat& format, int property) {
+    if (!format.hasProperty(property))
+        return false;
+    bool changed = false;
+    const QTextLength bounded = boundedLength(format.lengthProperty(property), changed);
+    if (changed)
+        format.setProperty(property, bounded);
+    return changed;
+}
+
+// Bounds every style value of one format; true when one changed.
+bool boundStyle(QTextFormat& format) {
+    bool changed = false;
+    for (const StyleBound& b : kStyleBounds)
+        changed |= boundNumber(format, b.property, b.low, b.high);
+    // A line height is a percentage or a length, as its type says.
+    const bool proportional =
+        format.intProperty(QTextFormat::LineHeightType) == QTextBlockFormat::ProportionalHeight;
+    changed |= boundNumber(format, QTextFormat::LineHeight, 0, proportional ? 1000 : kMaxLength);
+    const bool percentSpacing =
+        format.intProperty(QTextFormat::FontLetterSpacingType) == QFont::PercentageSpacing;
+    changed |= boundNumber(format, QTextFormat::FontLetterSpacing, percentSpacing ? 0 : -100,
+                           percentSpacing ? 1000 : 100);
+    for (const int length : {int(QTextFormat::FrameWidth), int(QTextFormat::FrameHeight),
+                             int(QTextFormat::BlockTrailingHorizontalRulerWidth)})
+        changed |= boundLength(format, length);
+    if (format.hasProperty(QTextFormat::TableColumnWidthConstraints)) {
+        bool widths = false;
+        QList<QTextLength> columns =
+            format.lengthVectorProperty(QTextFormat::TableColumnWidthConstraints);
+        for (QTextLength& column : columns)
+            column = boundedLength(column, widths);
+        if (widths)
+            format.setProperty(QTextFormat::TableColumnWidthConstraints, columns);
+        changed |= widths;
+    }
+    if (format.hasProperty(QTextFormat::TextOutline)) {
+        QPen pen = format.penProperty(QTextFormat::TextOutline);
+        const double width = pen.widthF();
+        if (!std::isfinite(width) || width > 20 || width < 0) {
+            pen.setWidthF(std::isfinite(width) ? std::clamp(width, 0.0, 20.0) : 0.0);
+            format.setProperty(QTextFormat::TextOutline, pen);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+int boundFrames(QTextFrame* frame) {
+    int bounded = 0;
+    QTextFrameFormat format = frame->frameFormat();
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue; // a spanned cell, met at its first row and column
+                QTextCharFormat cellFormat = cell.format();
+                if (boundStyle(cellFormat)) {
+                    table->cellAt(r, c).setFormat(cellFormat);
+                    ++bounded;
+                }
+            }
+        }
+    }
+    if (boundStyle(format)) {
+        frame->setFrameFormat(format);
+        ++bounded;
+    }
+    const QList<QTextFrame*> children = frame->childFrames();
+    for (QTextFrame* child : children)
+        bounded += boundFrames(child);
+    return bounded;
+}
+
 // Takes the place of the document's picture drawing, which would read a referenced file itself
 // when no resource is given for it.
 class NoPictures : public QObject, public QTextObjectInterface {
@@ -47,6 +205,64 @@ public:
     void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
 };
 } // namespace
+
+namespace {
+// A page's own document: it fetches nothing it refers to (a style sheet, a picture).
+class PageDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(QByteArray()); }
+};
+} // namespace
+
+int HelpViewer::boundStyles(QTextDocument& doc) {
+    int bounded = 0;
+    QTextCursor cursor(&doc);
+    struct Run {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        QTextCharFormat blockChars = block.charFormat();
+        const bool ownFormat = boundStyle(blockFormat);
+        const bool ownChars = boundStyle(blockChars);
+        if (ownFormat || ownChars) {
+            cursor.setPosition(block.position());
+            if (ownFormat)
+                cursor.setBlockFormat(blockFormat);
+            if (ownChars)
+                cursor.setBlockCharFormat(blockChars);
+            bounded += int(ownFormat) + int(ownChars);
+        }
+        if (QTextList* list = block.textList()) {
+            QTextListFormat listFormat = list->format();
+            if (boundStyle(listFormat)) {
+                list->setFormat(listFormat);
+                ++bounded;
+            }
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat chars = fragment.charFormat();
+            if (boundStyle(chars))
+                runs.push_back(
+                    {fragment.position(), fragment.position() + fragment.length(), chars});
+        }
+    }
+    // Set after the walk: setting a format merges and splits the fragments being walked.
+    for (const Run& run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+    bounded += static_cast<int>(runs.size());
+    return bounded + boundFrames(doc.rootFrame());
+}
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
@@ -215,28 +431,63 @@ void HelpViewer::closeEvent(QCloseEvent* e) {
         returnTo_->activateWindow();
 }
 
+QString HelpViewer::readFile(const QString& path, QByteArray& data) {
+    data.clear();
+    if (path.isEmpty())
+        return missingText(path);
+    // Opened first and judged by what was opened: a name checked before the open could be
+    // swapped for a pipe in between, and opening a pipe waits for a writer. Not opening blocks
+    // here, and only a regular file is read. Links are followed: an installation may link the
+    // file into place, and what a link leads to is judged the same way.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return missingText(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return missingText(path);
+    }
+    if (st.st_size > kMaxBytes) {
+        ::close(fd);
+        return tooLargeText(path);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return missingText(path);
+    }
+    // The file may grow after the check.
+    data = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        data.clear();
+        return missingText(path);
+    }
+    if (data.size() > kMaxBytes) {
+        data.clear();
+        return tooLargeText(path);
+    }
+    return {};
+}
+
+QString HelpViewer::titleText(const QString& title) {
+    // Controls (an escape sequence's ESC) and format characters (bidirectional overrides,
+    // invisible joiners) would reach the window manager's title bar as they are.
+    QString kept;
+    kept.reserve(title.size());
+    for (const char32_t c : title.simplified().toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            continue;
+        kept.append(QChar::fromUcs4(c));
+    }
+    return kept.simplified();
+}
+
 void HelpViewer::load(const QString& path) {
     path_ = path;
-    QString failure;
     QByteArray data;
-    // Only a regular file is opened: a pipe or a device could block or never end.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) {
-        failure = missingText(path);
-    } else if (info.size() > kMaxBytes) {
-        failure = tooLargeText(path);
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = missingText(path);
-        } else {
-            data = file.read(kMaxBytes + 1);
-            if (file.error() != QFileDevice::NoError)
-                failure = missingText(path);
-            else if (data.size() > kMaxBytes)
-                failure = tooLargeText(path);
-        }
-    }
+    const QString failure = readFile(path, data);
 
     if (!failure.isEmpty()) {
         browser_->setPlainText(failure);
@@ -247,8 +498,15 @@ void HelpViewer::load(const QString& path) {
             decoder = QStringDecoder(QStringDecoder::Utf8);
         const QString html = decoder.decode(data);
         if (laysOutInGoodTime(html)) {
-            browser_->setHtml(html);
-            const QString title = browser_->documentTitle().simplified();
+            // Read into a document without a layout, its style values bounded, and only then
+            // given to the window to lay out.
+            auto* page = new PageDocument(browser_);
+            page->setUndoRedoEnabled(false);
+            page->setHtml(html);
+            boundStyles(*page);
+            page->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoPictures(page));
+            browser_->setDocument(page);
+            const QString title = titleText(browser_->documentTitle());
             setWindowTitle(title.isEmpty() ? kTitle : title);
         } else {
             browser_->setPlainText(asTextNote(path) + QStringLiteral("\n\n") + asPlainText(html));

@@ -3,7 +3,8 @@
 // The program's own help window: shows the help file (HTML) at its contents. It follows links
 // inside the document only; it opens no other file or address, loads no pictures or style
 // sheets and runs nothing. Whatever the file holds, showing it takes a bounded time: a page
-// beyond the layout bounds below is shown as its plain text instead.
+// beyond the layout bounds below is shown as its plain text instead, and style values beyond
+// sane ranges are bounded before the page is laid out.
 
 #include <QPointer>
 #include <QString>
@@ -63,6 +64,14 @@ public:
     // Of a file shown as text: at most this much, lines cut to at most kMaxRun characters.
     static constexpr qsizetype kMaxPlainChars = 1024 * 1024;
     static QString asPlainText(QStringView text);
+    // Bounds the style values of a read page (line heights, spacings, font sizes, margins,
+    // paddings, widths) to ranges any real page stays within; returns how many formats changed.
+    static int boundStyles(QTextDocument& doc);
+    // The document's title as the window shows it: blanks simplified, control and format
+    // characters left out.
+    static QString titleText(const QString& title);
+    // Reads the file into data; the failure text, or empty once read.
+    static QString readFile(const QString& path, QByteArray& data);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -28,10 +28,17 @@ std::string yearText(int year) {
 
 } // namespace
 
-std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns) {
+std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns,
+                                         NoDetail* why) {
     // A term below one year leaves no year row to hold the end value.
-    if (!(p.Term >= 1.0f))
+    if (!(p.Term >= 1.0f)) {
+        if (why)
+            *why = NoDetail::TermBelowOneYear;
         return std::nullopt;
+    }
+    // Every other way to fail is a figure that does not fit.
+    if (why)
+        *why = NoDetail::FiguresDoNotFit;
     const std::optional<Rates> rates = checkFigures(p);
     if (!rates)
         return std::nullopt;

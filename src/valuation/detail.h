@@ -21,6 +21,11 @@ struct DetailTable {
     std::vector<DetailRow> rows;
 };
 
-std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns);
+// Why there is no table: the term is below one year, or a figure of the table (a year's, the end
+// value, their sum) does not fit a double or the sum's fixed point.
+enum class NoDetail { TermBelowOneYear, FiguresDoNotFit };
+
+std::optional<DetailTable> ComputeDetail(const ParameterSet& p, const NumberSettings& ns,
+                                         NoDetail* why = nullptr);
 
 } // namespace tellurin

@@ -127,17 +127,18 @@ RowResult computeRow(const std::array<std::string_view, kInputs>& texts, const N
     if (r.unreadable)
         return r;
     const PriceAnalysis a = AnalysePrice(v.params, *price, ns);
-    r.margin.text = a.MarginOfSafety.Text;
-    r.margin.failed = a.MarginOfSafety.Failed;
+    const PriceTexts shown = TextsOf(a, ns);
+    r.margin.text = shown.MarginOfSafety;
+    r.margin.failed = a.MarginOfSafety.failed();
     if (!r.margin.failed && a.TheoreticValue > 0)
         r.margin.figure = a.MarginOfSafety.Fraction;
     else
         r.margin.figure = kNoReading;
-    const auto implied = [](const ImpliedFigure& f) {
-        return Implied{f.Text, f.Failed, f.Failed ? kNoReading : static_cast<double>(f.Figure)};
+    const auto implied = [](const ImpliedFigure& f, const std::string& text) {
+        return Implied{text, !f.found(), f.found() ? static_cast<double>(f.Figure) : kNoReading};
     };
-    r.impliedYield = implied(a.ImpliedYield);
-    r.impliedGrowth = implied(a.ImpliedGrowth);
+    r.impliedYield = implied(a.ImpliedYield, shown.ImpliedYield);
+    r.impliedGrowth = implied(a.ImpliedGrowth, shown.ImpliedGrowth);
     return r;
 }
 

@@ -4,6 +4,7 @@
 // terms worked out off the keystroke path without a stale figure shown as current.
 
 #include "analysisfixture.h"
+#include "numbers/texts.h"
 #include "platform/style.h"
 #include "support/numbercolumns.h"
 #include "valuation/analysis.h"
@@ -31,10 +32,9 @@ QStringList shown(const MarketPriceWindow& w) {
 
 // What the window must show for the grid's figures and a price, straight from the analysis.
 QStringList expected(const ParameterSet& p, double price, const NumberSettings& ns) {
-    const PriceAnalysis a = AnalysePrice(p, price, ns);
-    return {QString::fromStdString(a.Value.Text), QString::fromStdString(a.MarginOfSafety.Text),
-            QString::fromStdString(a.ImpliedYield.Text),
-            QString::fromStdString(a.ImpliedGrowth.Text)};
+    const PriceTexts t = TextsOf(AnalysePrice(p, price, ns), ns);
+    return {QString::fromStdString(t.Value), QString::fromStdString(t.MarginOfSafety),
+            QString::fromStdString(t.ImpliedYield), QString::fromStdString(t.ImpliedGrowth)};
 }
 } // namespace
 
@@ -54,7 +54,9 @@ private slots:
     void explanationsReadableInLightAndDark_data();
     void explanationsReadableInLightAndDark();
     void longTermsNeverShowStaleFigures();
-    void escClosesAndNothingIsKept();
+    void escClosesAndThePriceIsKept();
+    void figuresTheAnalysisAssumes_data();
+    void figuresTheAnalysisAssumes();
 };
 
 void TestMarketPrice::figuresForAPrice_data() {
@@ -190,10 +192,10 @@ void TestMarketPrice::useAsTargetYieldAndGrowth() {
     const ParameterSet before = s.f().params;
     const ImpliedFigure implied =
         yield ? ImpliedYield(before, 25, ns) : ImpliedGrowth(before, 25, ns);
-    QVERIFY(!implied.Failed);
+    QVERIFY(implied.found());
     (yield ? w.UseYield : w.UseGrowth)->click();
     // The grid holds the figure's text, its row is highlighted, the editor starts afresh.
-    QCOMPARE(s.cell(row), QString::fromStdString(implied.FigureText));
+    QCOMPARE(s.cell(row), QString::fromStdString(formatGeneral(implied.Figure, ns)));
     QCOMPARE(s.grid().row(), row);
     QCOMPARE(s.grid().selStartRow(), row);
     QCOMPARE(s.grid().selEndRow(), row);
@@ -330,7 +332,7 @@ void TestMarketPrice::longTermsNeverShowStaleFigures() {
     QCOMPARE(shown(w), expected(s.f().params, 70, kEnglish));
 }
 
-void TestMarketPrice::escClosesAndNothingIsKept() {
+void TestMarketPrice::escClosesAndThePriceIsKept() {
     AnalysisForm s;
     s.workedExample();
     s.typePrice(QStringLiteral("25"));
@@ -340,9 +342,52 @@ void TestMarketPrice::escClosesAndNothingIsKept() {
     QCOMPARE(QApplication::focusWidget(), w->Pricebox);
     QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!s.analysis.marketPrice());
-    // Opened again, it starts afresh.
+    // Opened again, it holds the price typed before, with its figures, and the table's colours.
+    MarketPriceWindow& again = s.price();
+    QCOMPARE(again.Pricebox->text(), QStringLiteral("25"));
+    QCOMPARE(shown(again), expected(s.f().params, 25, kEnglish));
+    QCOMPARE(s.table().model->against(SensitivityWindow::kSteps, SensitivityWindow::kSteps),
+             Against::Above);
+    // An emptied price stays empty the next time.
+    again.Pricebox->clear();
+    again.close();
+    QTRY_VERIFY(!s.analysis.marketPrice());
     QVERIFY(s.price().Pricebox->text().isEmpty());
     QCOMPARE(s.price().Yieldfigure->text(), none());
+    // Another run of the program (here: another main window) starts without a price.
+    AnalysisForm other;
+    QVERIFY(other.price().Pricebox->text().isEmpty());
+}
+
+void TestMarketPrice::figuresTheAnalysisAssumes_data() {
+    QTest::addColumn<NumberSettings>("settings");
+    QTest::addColumn<QStringList>("figures");
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    //                                     settings            E       D      G       T      Y       the line under the price
+    QTest::newRow("worked example")   << kEnglish << QStringList{"2",    "1",   "10",   "5",   "8"}   << "at 2 / 1 / 10 % / 5 years / 8 %";
+    QTest::newRow("German fractions") << kGerman  << QStringList{"1,5",  "0,5", "7,5",  "10",  "9"}   << "at 1,5 / 0,5 / 7,5 % / 10 years / 9 %";
+    QTest::newRow("one year")         << kEnglish << QStringList{"3.18", "1",   "-0.6", "1",   "6.3"} << "at 3.18 / 1 / -0.6 % / 1 year / 6.3 %";
+    QTest::newRow("as the grid reads") << kEnglish << QStringList{" 2 ", "1",   "1e1",  "5",   "8"}   << "at 2 / 1 / 10 % / 5 years / 8 %";
+    QTest::newRow("not read")         << kEnglish << QStringList{"2",    "1",   "10",   "1e999", "8"} << "";
+    // clang-format on
+}
+
+void TestMarketPrice::figuresTheAnalysisAssumes() {
+    QFETCH(NumberSettings, settings);
+    QFETCH(QStringList, figures);
+    QFETCH(QString, line);
+    AnalysisForm s(settings);
+    s.setFigures(figures);
+    s.f().Recalculate();
+    MarketPriceWindow& w = s.price();
+    QCOMPARE(w.Figuresline->text(), line);
+    // It follows the grid.
+    s.grid().setRow(5);
+    s.grid().setText(QStringLiteral("12"));
+    s.f().Recalculate();
+    if (!line.isEmpty())
+        QCOMPARE(w.Figuresline->text().section(QStringLiteral(" / "), -1), QStringLiteral("12 %"));
 }
 
 QTEST_MAIN(TestMarketPrice)

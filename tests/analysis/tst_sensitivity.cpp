@@ -282,10 +282,11 @@ void TestSensitivity::cellsAgainstThePrice() {
             const SensitivityCell& cell = t.model->table().at(r, c);
             const bool isAbove = cell.Value > 25;
             const QString said = text(t, r, c, Qt::AccessibleTextRole);
-            QCOMPARE(said, QString::fromStdString(cell.Text) + QStringLiteral(" (") +
-                               QLatin1String(isAbove ? SensitivityModel::kAbove
-                                                     : SensitivityModel::kBelow) +
-                               QLatin1Char(')'));
+            QCOMPARE(
+                said,
+                QString::fromStdString(CellText(t.model->table(), cell)) + QStringLiteral(" (") +
+                    QLatin1String(isAbove ? SensitivityModel::kAbove : SensitivityModel::kBelow) +
+                    QLatin1Char(')'));
             QCOMPARE(t.model->data(t.model->index(r, c), Qt::BackgroundRole).value<QColor>(),
                      isAbove ? colours.aboveBackground : colours.belowBackground);
             (isAbove ? above : below)++;
@@ -335,18 +336,21 @@ void TestSensitivity::copiesAsTabSeparatedText() {
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(t.Table, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2 * kCentre + 3); // heading, 9 rows, and the last line's end
+    // What it is, the heading, 9 rows, and the last line's end.
+    QCOMPARE(lines.size(), 2 * kCentre + 4);
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines[0], QLatin1String(SensitivityModel::kCorner) +
+    QCOMPARE(lines[0], QStringLiteral("Sensitivity Table of the theoretic value at 2 / 1 / 10 % / "
+                                      "5 years / 8 %; growth step 2,00, yield step 0,50 (points)"));
+    QCOMPARE(lines[1], QLatin1String(SensitivityModel::kCorner) +
                            QStringLiteral("\t6\t6,5\t7\t7,5\t8\t8,5\t9\t9,5\t10"));
     for (int r = 0; r < t.model->rowCount(); ++r) {
-        const QStringList fields = lines[r + 1].split(QLatin1Char('\t'));
+        const QStringList fields = lines[r + 2].split(QLatin1Char('\t'));
         QCOMPARE(fields.size(), t.model->columnCount() + 1);
         QCOMPARE(fields[0] + QLatin1Char('%'), header(t, Qt::Vertical)[r]);
         for (int c = 0; c < t.model->columnCount(); ++c)
             QCOMPARE(fields[c + 1], text(t, r, c));
     }
-    QCOMPARE(lines[kCentre + 1].split(QLatin1Char('\t'))[kCentre + 1], QStringLiteral("33"));
+    QCOMPARE(lines[kCentre + 2].split(QLatin1Char('\t'))[kCentre + 1], QStringLiteral("33"));
     // The right-click menu offers the same, as a named menu with one item.
     QGuiApplication::clipboard()->clear();
     emit t.Table->customContextMenuRequested(QPoint(5, 5));
@@ -358,6 +362,13 @@ void TestSensitivity::copiesAsTabSeparatedText() {
     menu->actions().first()->trigger();
     menu->hide();
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+    // With a price, the first line names it too.
+    s.typePrice(QStringLiteral("25,5"));
+    t.copyTable();
+    QVERIFY(QGuiApplication::clipboard()
+                ->text()
+                .section(QLatin1Char('\n'), 0, 0)
+                .endsWith(QStringLiteral("(points); market price 25,5")));
 }
 
 void TestSensitivity::cellWritesItsGrowthAndYield() {
@@ -471,9 +482,9 @@ void TestSensitivity::rowsSideBySideGiveTheWholeTable() {
     QCOMPARE(axisTexts(parts.Yields), axisTexts(whole.Yields));
     QCOMPARE(parts.Cells.size(), whole.Cells.size());
     for (std::size_t i = 0; i < whole.Cells.size(); ++i) {
-        QCOMPARE(QString::fromStdString(parts.Cells[i].Text),
-                 QString::fromStdString(whole.Cells[i].Text));
-        QCOMPARE(parts.Cells[i].Failed, whole.Cells[i].Failed);
+        QCOMPARE(QString::fromStdString(CellText(parts, parts.Cells[i])),
+                 QString::fromStdString(CellText(whole, whole.Cells[i])));
+        QCOMPARE(parts.Cells[i].Result, whole.Cells[i].Result);
         QCOMPARE(parts.Cells[i].Value, whole.Cells[i].Value);
     }
 }

@@ -55,6 +55,9 @@ Valued valued(const QStringList& texts) {
 std::string exact(double figure) {
     return std::string(exactText(figure).view());
 }
+std::string exact(float figure) {
+    return std::string(exactText(figure).view());
+}
 
 } // namespace
 
@@ -201,6 +204,13 @@ void TestRows::splitterCuts_data() {
     QTest::newRow("stray quotes")                << QByteArray("h\na\"b\nc,\"d\"e\nf\n\"g\"\"\n");
     QTest::newRow("unclosed quote")              << QByteArray("h\na\n\"b\nc\nd");
     QTest::newRow("quote after a closing quote") << QByteArray("h\n\"a\"\"b\"\n\"a\" \"\nz\n");
+    // Runs long enough to be passed a line at a time.
+    QTest::newRow("long rows, empty lines")      << QByteArray("h\nAcme Corporation,1\n\n\n\nBeta Corporation,2,\nGamma Corporation");
+    QTest::newRow("long rows, then quotes")      << QByteArray("h\nAcme Corporation,1,2\nBeta Corporation,\"x,\ny\"\nDelta Corporation,\"3\"\"\"\n");
+    QTest::newRow("long rows, a quote in text")  << QByteArray("h\nAcme Corporation 2\" wide,1\nBeta Corporation,2,\n\"q\"\n");
+    QTest::newRow("long rows, CRLF")             << QByteArray("h\r\nAcme Corporation,1,2\r\nBeta Corporation,3\r\n\r\nlast one without a break");
+    QTest::newRow("long rows, lone CR")          << QByteArray("h\nAcme Corporation,1\rBeta Corporation,2\n\rGamma Corporation,3\n");
+    QTest::newRow("long rows, an unclosed quote")<< QByteArray("h\nAcme Corporation,1\n\"Beta Corporation,2\nGamma Corporation,3\n");
     // clang-format on
 }
 
@@ -220,19 +230,25 @@ void TestRows::batchRows_data() {
     QTest::newRow("columns in any order and case, others kept")
         << QByteArray("Yield,TERM,note,growth,dividends,earnings\n8,5,\"a, b\",10,1,2\n")
         << QByteArray("Yield,TERM,note,growth,dividends,earnings,value,text,failed\n"
-                      "8,5,\"a, b\",10,1,2,32.686885833740234,33,false\n")
+                      "8,5,\"a, b\",10,1,2,32.686886,33,false\n")
         << QStringList() << ok;
-    QTest::newRow("byte-order mark and CRLF kept")
+    QTest::newRow("byte-order mark left out, CRLF kept")
         << QByteArray("\xEF\xBB\xBFname,earnings,dividends,growth,term,yield\r\nx,2,1,10,5,8\r\n")
-        << QByteArray("\xEF\xBB\xBFname,earnings,dividends,growth,term,yield,value,text,failed"
-                      "\r\nx,2,1,10,5,8,32.686885833740234,33,false\r\n")
+        << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed"
+                      "\r\nx,2,1,10,5,8,32.686886,33,false\r\n")
         << QStringList() << ok;
+    QTest::newRow("CR only kept") << QByteArray(
+                                         "earnings,dividends,growth,term,yield\r2,1,10,5,8\r")
+                                  << QByteArray(
+                                         "earnings,dividends,growth,term,yield,value,text,failed\r"
+                                         "2,1,10,5,8,32.686886,33,false\r")
+                                  << QStringList() << ok;
     QTest::newRow("a bad row and a status row; the rest goes on")
         << QByteArray("earnings,dividends,growth,term,yield\n2,1,abc,5,8\n2,1,10,,8\n2,1,10,5,8\n")
         << QByteArray("earnings,dividends,growth,term,yield,value,text,failed\n"
                       "2,1,abc,5,8,,row 1: growth 'abc' is not a number,true\n"
                       "2,1,10,,8,,Term missing,true\n"
-                      "2,1,10,5,8,32.686885833740234,33,false\n")
+                      "2,1,10,5,8,32.686886,33,false\n")
         << QStringList{"w.csv:2: row 1: growth 'abc' is not a number",
                        "w.csv:3: row 2: Term missing"}
         << some;
@@ -241,10 +257,10 @@ void TestRows::batchRows_data() {
                       "2,1,10,5,8,n,x\n2,1,10,5,8,n,,\n")
         << QByteArray("earnings,dividends,growth,term,yield,note,value,text,failed\n"
                       "2,1,10,,,,,row 1: no term field (3 fields where the header has 6),true\n"
-                      "2,1,10,5,8,,32.686885833740234,33,false\n"
+                      "2,1,10,5,8,,32.686886,33,false\n"
                       "2,1,10,5,8,n,,row 3: 7 fields where the header has 6; the fields beyond "
                       "it are kept after the added columns,true,x\n"
-                      "2,1,10,5,8,n,32.686885833740234,33,false,,\n")
+                      "2,1,10,5,8,n,32.686886,33,false,,\n")
         << QStringList{"w.csv:2: row 1: no term field (3 fields where the header has 6)",
                        "w.csv:4: row 3: 7 fields where the header has 6; the fields beyond it "
                        "are kept after the added columns"}
@@ -253,7 +269,7 @@ void TestRows::batchRows_data() {
         << QByteArray(
                "name,earnings,dividends,growth,term,yield\n\"a\nb\",2,1,10,5,8\n\nc,x,1,1,1,1\n")
         << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
-                      "\"a\nb\",2,1,10,5,8,32.686885833740234,33,false\n"
+                      "\"a\nb\",2,1,10,5,8,32.686886,33,false\n"
                       "c,x,1,1,1,1,,row 2: earnings 'x' is not a number,true\n")
         << QStringList{"w.csv:5: row 2: earnings 'x' is not a number"} << some;
     QTest::newRow("unclosed quote reported")
@@ -269,13 +285,23 @@ void TestRows::batchRows_data() {
         << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
                       "\"\"\"Acme\"\" Inc.,2,1,10,5,8\",,,,,,,\"row 1: line 2, column 7: text "
                       "after a closing quote\",true\n"
-                      "Beta,2,1,10,5,8,32.686885833740234,33,false\n"
-                      "\"Omega, Ltd.\",2,1,10,5,8,32.686885833740234,33,false\n"
+                      "Beta,2,1,10,5,8,32.686886,33,false\n"
+                      "\"Omega, Ltd.\",2,1,10,5,8,32.686886,33,false\n"
                       "x,,,,,,,row 4: no earnings field (1 fields where the header has 6),true\n"
-                      ",2,1,10,5,8,32.686885833740234,33,false\n")
+                      ",2,1,10,5,8,32.686886,33,false\n")
         << QStringList{"w.csv:2: row 1: line 2, column 7: text after a closing quote",
                        "w.csv:5: row 4: no earnings field (1 fields where the header has 6)"}
         << some;
+    // A field is written again as it was read unless it must be quoted (or needs no quotes).
+    QTest::newRow("fields quoted where they must be")
+        << QByteArray("name,earnings,dividends,growth,term,yield\n x ,2,1,10,5,8\n\"plain\",2,1,10,"
+                      "5,8\nBig Co,200,1,10,5,8\nt\t,2,1,10,5,8\n")
+        << QByteArray("name,earnings,dividends,growth,term,yield,value,text,failed\n"
+                      "\" x \",2,1,10,5,8,32.686886,33,false\n"
+                      "plain,2,1,10,5,8,32.686886,33,false\n"
+                      "Big Co,200,1,10,5,8,2745.4998,\"2,746\",false\n"
+                      "\"t\t\",2,1,10,5,8,32.686886,33,false\n")
+        << QStringList() << ok;
     QTest::newRow("header only") << QByteArray("earnings,dividends,growth,term,yield")
                                  << QByteArray("earnings,dividends,growth,term,yield,value,text,"
                                                "failed\n")
@@ -421,13 +447,14 @@ void TestRows::batchPrices() {
         const std::optional<double> p = strictNumber(price.toStdString(), kEnglish);
         QVERIFY(p);
         const PriceAnalysis a = AnalysePrice(v.params, *p, kEnglish);
+        const PriceTexts t = TextsOf(a, kEnglish);
         const auto figure = [](const ImpliedFigure& f) {
-            return f.Failed ? std::string() : exact(f.Figure);
+            return f.found() ? exact(f.Figure) : std::string();
         };
-        const bool fraction = !a.MarginOfSafety.Failed && a.TheoreticValue > 0;
-        want = {a.MarginOfSafety.Text, fraction ? exact(a.MarginOfSafety.Fraction) : std::string(),
-                a.ImpliedYield.Text,   figure(a.ImpliedYield),
-                a.ImpliedGrowth.Text,  figure(a.ImpliedGrowth)};
+        const bool fraction = !a.MarginOfSafety.failed() && a.TheoreticValue > 0;
+        want = {t.MarginOfSafety, fraction ? exact(a.MarginOfSafety.Fraction) : std::string(),
+                t.ImpliedYield,   figure(a.ImpliedYield),
+                t.ImpliedGrowth,  figure(a.ImpliedGrowth)};
     } else {
         const std::string problem = expect.toStdString();
         want = {problem, "", problem, "", problem, ""};

@@ -6,6 +6,7 @@
 #include "platform/helpviewer.h"
 #include "support/helpfiles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,15 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tellurin;
 using tellurin::testing::page;
@@ -77,6 +85,11 @@ private slots:
     void slowPagesShowAsText_data();
     void slowPagesShowAsText();
     void ordinaryTablesStayAPage();
+    void styleValuesAreBounded_data();
+    void styleValuesAreBounded();
+    void swappedForAPipeNeverBlocks();
+    void titleWithoutControlOrFormatCharacters_data();
+    void titleWithoutControlOrFormatCharacters();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -308,6 +321,141 @@ void TestHelpViewer::ordinaryTablesStayAPage() {
                             .arg(e.longestRun)));
     QCOMPARE(e.tableDepth, HelpViewer::kMaxTableDepth);
     QCOMPARE(e.longestRun, HelpViewer::kMaxRun);
+}
+
+void TestHelpViewer::styleValuesAreBounded_data() {
+    QTest::addColumn<QByteArray>("data");
+    for (const auto& [name, data] : helpfiles::hugeStyles())
+        QTest::newRow(name) << data;
+}
+
+void TestHelpViewer::styleValuesAreBounded() {
+    // Laid out as a page (within the function's time limit, where it would spin for ever),
+    // with every paragraph in it and a document of a size a window can scroll.
+    QFETCH(QByteArray, data);
+    writeFile(path("help.hlp"), data);
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QTextDocument* doc = page(v)->document();
+    QCOMPARE(v.windowTitle(), QStringLiteral("Styles"));
+    QVERIFY(!doc->toPlainText().contains(QStringLiteral("cannot be shown as a page")));
+    QVERIFY(doc->toPlainText().contains(QStringLiteral("a b c")));
+    const QSizeF size = doc->documentLayout()->documentSize();
+    QVERIFY2(size.height() < 100000 && size.width() < 100000,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    // The last paragraph is reached: the layout came to the end.
+    QTextCursor last(doc);
+    last.movePosition(QTextCursor::End);
+    QVERIFY(last.block().layout()->lineCount() > 0);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QVERIFY(std::abs(f.lineHeight()) <= 2000);
+        QVERIFY(std::abs(f.leftMargin()) <= 2000 && std::abs(f.topMargin()) <= 2000);
+        QVERIFY(std::abs(f.textIndent()) <= 2000 && f.indent() <= 20);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            QVERIFY(c.fontPointSize() <= 200 && c.intProperty(QTextFormat::FontPixelSize) <= 200);
+            QVERIFY(std::abs(c.fontLetterSpacing()) <= 1000);
+            QVERIFY(std::abs(c.fontWordSpacing()) <= 100);
+        }
+    }
+    // An ordinary page's values are left as they are.
+    writeFile(path("help.hlp"), "<html><body><p style='line-height:150%; margin-left:40px; "
+                                "letter-spacing:2px; font-size:14pt'>plain</p></body></html>");
+    v.open(path("help.hlp"));
+    const QTextBlock plain = page(v)->document()->begin();
+    QCOMPARE(plain.blockFormat().lineHeight(), 150.0);
+    QCOMPARE(plain.blockFormat().leftMargin(), 40.0);
+    QCOMPARE(plain.begin().fragment().charFormat().fontLetterSpacing(), 2.0);
+    QCOMPARE(plain.begin().fragment().charFormat().fontPointSize(), 14.0);
+}
+
+void TestHelpViewer::swappedForAPipeNeverBlocks() {
+    // The file's name swapped between a page and a pipe while it is opened again and again:
+    // every opening ends (a pipe is no file to read), none waits for a pipe's writer.
+    const QByteArray file = QFile::encodeName(path("help.hlp"));
+    const QByteArray spareFile = QFile::encodeName(path("page.spare"));
+    const QByteArray spareFifo = QFile::encodeName(path("pipe.spare"));
+    writeFile(path("help.hlp"), "<html><head><title>Probe</title></head><body>page</body></html>");
+    QCOMPARE(::mkfifo(spareFifo.constData(), 0600), 0);
+    std::atomic<bool> stopSwapping{false};
+    std::atomic<bool> swapped{false};
+    std::thread swapper([&] {
+        while (!stopSwapping) {
+            ::rename(file.constData(), spareFile.constData());
+            ::rename(spareFifo.constData(), file.constData());
+            ::rename(file.constData(), spareFifo.constData());
+            ::rename(spareFile.constData(), file.constData());
+        }
+        swapped = true;
+    });
+    // An opening that waits is let go by a writer (and the test fails), rather than hanging.
+    std::atomic<int> opened{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> blocked{false};
+    std::thread watchdog([&] {
+        using clock = std::chrono::steady_clock;
+        int last = -1;
+        auto since = clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (opened != last) {
+                last = opened;
+                since = clock::now();
+                continue;
+            }
+            if (clock::now() - since < std::chrono::seconds(2))
+                continue;
+            blocked = true;
+            stopSwapping = true;
+            while (!swapped)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (const QByteArray& name : {file, spareFifo}) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            since = clock::now();
+        }
+    });
+    HelpViewer v;
+    for (int i = 0; i < 3000 && !blocked; ++i) {
+        v.open(path("help.hlp"));
+        ++opened;
+    }
+    done = true;
+    stopSwapping = true;
+    swapper.join();
+    watchdog.join();
+    QVERIFY2(!blocked, "an opening of the help file waited for a pipe's writer");
+}
+
+void TestHelpViewer::titleWithoutControlOrFormatCharacters_data() {
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("escape sequence and a right-to-left override")
+        << QByteArray("Evil\x01\x1b[31m&#x202e;Title") << QStringLiteral("Evil[31mTitle");
+    QTest::newRow("invisible joiners and isolates")
+        << QByteArray("Zero&#x200b;width &#x2066;isolated&#x2069;")
+        << QStringLiteral("Zerowidth isolated");
+    QTest::newRow("tabs and line breaks are blanks")
+        << QByteArray("Two\tparts\nin&#x2028;one") << QStringLiteral("Two parts in one");
+    QTest::newRow("nothing but controls")
+        << QByteArray("\x01\x02&#x202e;") << QStringLiteral("Tellurin Help");
+    QTest::newRow("letters of any script stay")
+        << QByteArray("Hilfe f\xc3\xbcr Tellurin \xd7\xa2\xd7\x96\xd7\xa8\xd7\x94")
+        << QStringLiteral("Hilfe f\u00fcr Tellurin \u05e2\u05d6\u05e8\u05d4");
+    // clang-format on
+}
+
+void TestHelpViewer::titleWithoutControlOrFormatCharacters() {
+    QFETCH(QByteArray, title);
+    writeFile(path("help.hlp"), "<html><head><meta charset=\"utf-8\"><title>" + title +
+                                    "</title></head><body>page</body></html>");
+    HelpViewer v;
+    v.open(path("help.hlp"));
+    QTEST(v.windowTitle(), "shown");
 }
 
 QTEST_MAIN(TestHelpViewer)

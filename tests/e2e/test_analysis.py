@@ -158,6 +158,8 @@ class LongTermJourney(Journey):
         page.press("ctrl+t")
         page.wait_for(page.analysis.table_window, 5, "Ctrl+T opens the Sensitivity Table")
         page.wait_for(lambda: page.analysis.centre() == "5.00", 10, "the table is in")
+        # Opened while the table was still being worked out, the window grows to show it whole.
+        page.wait_for(self.every_cell_in_view, 5, "every cell of the table in view")
         page.wait_for(lambda: page.analysis.focused_cell() == "Growth 0%, target yield 20%: "
                       "your current figures", 5, "the keyboard starts on the centre cell")
         # The keyboard's cell moved two rows up and one column right: growth -4, yield 21.
@@ -184,3 +186,11 @@ class LongTermJourney(Journey):
         page.press("ctrl+t")
         page.wait_for(lambda: page.analysis.focused_cell() == "Growth -4%, target yield 13%", 5,
                       "the keyboard's cell stays two rows up and one column right")
+
+    def every_cell_in_view(self):
+        x, y, w, h = self.page.analysis.table_extents()
+        for row, column in ((0, 0), (0, 8), (8, 0), (8, 8)):
+            cx, cy, cw, ch = self.page.analysis.cell_extents(row, column)
+            if cx < x or cy < y or cx + cw > x + w or cy + ch > y + h:
+                return False
+        return True

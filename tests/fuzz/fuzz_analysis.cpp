@@ -4,7 +4,7 @@
 // and then any bit pattern; a price that is the value at a grid figure, an amount in cents, any
 // double, or an edge (0, NaN, infinities, beyond the float range).
 // Checks, for both solvers: either a status (one of the known texts), or a figure in the search
-// range whose grid text is its general text and reads back to it, at which Evaluate succeeds
+// range whose grid text (its general text) reads back to it, at which Evaluate succeeds
 // with the promised value, at which the value box shows the price's own text or which lies
 // within half a cent or 0.1 % of the price, and whose shown text is a two-decimal text with "%"
 // (more decimals only where two would read 0). A price taken from a grid figure's value, the
@@ -109,21 +109,22 @@ ImpliedFigure solve(const ParameterSet& p, bool yield, double price, const Numbe
 
 void checkFound(const ParameterSet& p, bool yield, double price, const NumberSettings& ns,
                 const ImpliedFigure& found) {
+    const std::string shown = ImpliedFigureText(found, ns);
+    const std::string gridText = formatGeneral(found.Figure, ns);
     const std::string what = std::string(yield ? "ImpliedYield(" : "ImpliedGrowth(") + figures(p) +
-                             ", price " + hexFloat(price) + ") = [" + printable(found.Text) +
-                             "] figure " + hexFloat(found.Figure) + " [" +
-                             printable(found.FigureText) + "] value " + hexFloat(found.Value);
+                             ", price " + hexFloat(price) + ") = [" + printable(shown) +
+                             "] figure " + hexFloat(found.Figure) + " [" + printable(gridText) +
+                             "] value " + hexFloat(found.Value);
     if (printing())
         std::fprintf(stderr, "%s\n", what.c_str());
-    if (found.Failed) {
-        FUZZ_CHECK(isAnalysisStatus(found.Text), what + ": no status text");
+    if (!found.found()) {
+        FUZZ_CHECK(isAnalysisStatus(shown), what + ": no status text");
         return;
     }
     const float low = yield ? 0.0f : kImpliedGrowthMin;
     const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;
     FUZZ_CHECK(found.Figure > low && found.Figure <= high, what + ": outside the range");
-    FUZZ_CHECK(found.FigureText == formatGeneral(found.Figure, ns), what + ": not the grid text");
-    const std::optional<float> read = windowReading(found.FigureText, ns);
+    const std::optional<float> read = windowReading(gridText, ns);
     FUZZ_CHECK(read && std::bit_cast<std::uint32_t>(*read) ==
                            std::bit_cast<std::uint32_t>(found.Figure),
                what + ": the grid text reads back as " + hexFloat(read.value_or(0)));
@@ -136,7 +137,7 @@ void checkFound(const ParameterSet& p, bool yield, double price, const NumberSet
     const std::optional<float> asFloat = toFloat(price);
     const bool showsPrice = asFloat && ValueText(found.Value, ns) == ValueText(*asFloat, ns);
     FUZZ_CHECK(showsPrice || miss <= std::max(0.005, 1e-3 * price), what + ": misses the price");
-    const std::string& text = found.Text;
+    const std::string& text = shown;
     const std::string_view number = std::string_view(text).substr(0, text.size() - 1);
     bool percentage = parseFixed(number, ns, true, 2).has_value();
     // More decimals only for a figure below 0.01 that is not 0.
@@ -204,18 +205,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ImpliedFigure found = solve(p, yield, price, ns);
         checkFound(p, yield, price, ns, found);
         if (mustAnswer == yield)
-            FUZZ_CHECK(!found.Failed, figures(p) + ": the value " + hexFloat(price) +
-                                          " of a grid figure is not found: " + found.Text);
+            FUZZ_CHECK(found.found(),
+                       figures(p) + ": the value " + hexFloat(price) +
+                           " of a grid figure is not found: " + ImpliedFigureText(found, ns));
         // A dearer share offers a lower yield and needs a higher growth.
         const double dearer = price * (1.01 + in.ConsumeProbability<double>());
-        if (found.Failed || !std::isfinite(dearer) || !oneWay(p, yield))
+        if (!found.found() || !std::isfinite(dearer) || !oneWay(p, yield))
             continue;
         const ImpliedFigure next = solve(p, yield, dearer, ns);
         checkFound(p, yield, dearer, ns, next);
-        if (!next.Failed)
+        if (next.found())
             FUZZ_CHECK(yield ? next.Figure <= found.Figure : next.Figure >= found.Figure,
-                       figures(p) + ": at " + hexFloat(price) + " " + found.FigureText + ", at " +
-                           hexFloat(dearer) + " " + next.FigureText);
+                       figures(p) + ": at " + hexFloat(price) + " " +
+                           formatGeneral(found.Figure, ns) + ", at " + hexFloat(dearer) + " " +
+                           formatGeneral(next.Figure, ns));
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "numbers/arithmetic.h"
 #include "numbers/readings.h"
 #include "numbers/texts.h"
 #include "support/numbercolumns.h"
@@ -44,6 +45,8 @@ private slots:
     void standardFixed();
     void standardShowingDigit_data();
     void standardShowingDigit();
+    void decimalSteps_data();
+    void decimalSteps();
     void thousands_data();
     void thousands();
     void generalDouble_data();
@@ -182,6 +185,40 @@ void TestNumbers::standardShowingDigit_data() {
     QTest::newRow("tiny double")           << 1e-30     << false << kEnglish
         << "0.000000000000000000000000000001";
     // clang-format on
+}
+
+void TestNumbers::decimalSteps_data() {
+    QTest::addColumn<float>("from");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("expected"); // the sum's general text; empty: no sum
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
+    //                                      from          step      k      expected
+    QTest::newRow("back to zero")       << 0.1f        << 0.1    << -1  << "0";
+    QTest::newRow("decimal quarter")    << 6.3f        << 0.25   << 1   << "6.55";
+    QTest::newRow("many steps down")    << 6.3f        << 0.25   << -50 << "-6.2";
+    QTest::newRow("seven digits")       << 1.234567f   << 2.0    << -4  << "-6.765433";
+    QTest::newRow("fifteen-digit step") << 8.0f        << 0.123456789012345 << 2 << "8.24691357802469";
+    // Beyond 64-bit digits: a large figure and a fine step, still exact.
+    QTest::newRow("large and fine")     << 1e30f       << 0.1    << 50  << "1E+30";
+    QTest::newRow("large steps")        << 5.0f        << 1e300  << 50  << "5E+301";
+    QTest::newRow("negative figure")    << -2.5f       << 0.5    << 5   << "0";
+    QTest::newRow("beyond the doubles") << 1.0f        << 1e308  << 50  << "";
+    QTest::newRow("no step")            << 1.0f        << nan    << 1   << "";
+    // clang-format on
+}
+
+// The table's steps are decimal sums of the figures the grid shows, rounded once.
+void TestNumbers::decimalSteps() {
+    QFETCH(float, from);
+    QFETCH(double, step);
+    QFETCH(int, k);
+    QFETCH(QString, expected);
+    const std::optional<double> sum = decimalStep(from, step, k);
+    QCOMPARE(sum.has_value(), !expected.isEmpty());
+    if (sum)
+        QCOMPARE(q(formatGeneral(*sum, kEnglish)), expected);
 }
 
 // A figure that is not 0 never reads as 0; one that shows a digit at two decimals reads as the

@@ -93,4 +93,36 @@ inline std::vector<std::pair<const char*, QByteArray>> hostile() {
     };
 }
 
+// Pages whose style values, not their structure, would make a layout spin or take minutes: each
+// a few lines, each followed by an ordinary paragraph (what the layout must still reach).
+inline std::vector<std::pair<const char*, QByteArray>> hugeStyles() {
+    const auto page = [](const QByteArray& body) {
+        return "<html><head><title>Styles</title></head><body>" + body +
+               "<p>a b c</p></body></html>";
+    };
+    const QByteArray big = "100000000";
+    return {
+        {"line height in percent", page("<p style='line-height:" + big + "%'>tall</p>")},
+        {"line height in pixels", page("<p style='line-height:" + big + "px'>tall</p>")},
+        {"letter spacing", page("<p style='letter-spacing:" + big + "px'>wide words</p>")},
+        {"word spacing", page("<p style='word-spacing:" + big + "px'>wide words here</p>")},
+        {"font size in points", page("<p style='font-size:" + big + "pt'>big</p>")},
+        {"font size in pixels", page("<p style='font-size:" + big + "px'>big</p>")},
+        {"margins", page("<p style='margin-top:" + big + "px; margin-left:" + big +
+                         "px; margin-bottom:" + big + "px'>far</p>")},
+        {"negative margins", page("<p style='margin-left:-" + big + "px'>far</p>")},
+        {"text indent", page("<p style='text-indent:" + big + "px'>indented</p>")},
+        {"block indent", page("<p style='-qt-block-indent:" + big + "'>indented</p>")},
+        {"cell padding",
+         page("<table cellpadding=" + big + " cellspacing=" + big + " border=" + big +
+              "><tr><td style='padding:" + big + "px'>cell</td></tr></table>")},
+        {"table and cell widths", page("<table width=" + big + "><tr><td width=" + big +
+                                       ">cell</td><td>next</td></tr></table>")},
+        {"a picture's size", page("<img src='x.png' width=" + big + " height=" + big + ">")},
+        {"all at once", page("<p style='line-height:" + big + "%; letter-spacing:" + big +
+                             "px; word-spacing:" + big + "px; font-size:" + big +
+                             "px; margin:" + big + "px; text-indent:" + big + "px'>all</p>")},
+    };
+}
+
 } // namespace helpfiles

@@ -73,7 +73,23 @@ inline std::vector<ParsedRecord> parseAll(std::string_view bytes, long firstLine
     return out;
 }
 
-// Empty when the cuts are sound, else what went wrong.
+// What a splitter tells of the bytes it has scanned.
+struct SplitterState {
+    std::uint64_t lastCut, firstCut, scanned;
+    long recordsBeforeCut, linesBeforeCut, linesBeforeFirstCut, records, lines, recordLine;
+    bool inRecord;
+    bool operator==(const SplitterState&) const = default;
+};
+
+inline SplitterState stateOf(const listfile::Splitter& s) {
+    return {s.lastCut(),          s.firstCut(),       s.scanned(),
+            s.recordsBeforeCut(), s.linesBeforeCut(), s.linesBeforeFirstCut(),
+            s.records(),          s.lines(),          s.inRecord() ? s.recordLine() : 0,
+            s.inRecord()};
+}
+
+// Empty when the cuts are sound, and the splitter stands in the same place whether it scans the
+// bytes one at a time or in blocks; else what went wrong.
 inline std::string checkCuts(std::string_view bytes, char delimiter = ',') {
     const std::vector<ParsedRecord> whole = parseAll(bytes, 1, delimiter);
     // Byte by byte, so every cut the splitter finds is seen.
@@ -83,11 +99,25 @@ inline std::string checkCuts(std::string_view bytes, char delimiter = ',') {
         long records, lines;
     };
     std::vector<Cut> cuts{{0, 0, 0}};
+    std::vector<SplitterState> states{stateOf(splitter)};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         splitter.scan(bytes.data() + i, 1);
+        states.push_back(stateOf(splitter));
         if (splitter.lastCut() != cuts.back().at)
             cuts.push_back(
                 {splitter.lastCut(), splitter.recordsBeforeCut(), splitter.linesBeforeCut()});
+    }
+    // Scanned in longer blocks (where runs without quotes are passed a line at a time), the
+    // splitter stands where it stood byte by byte after each.
+    for (const std::size_t block : {std::size_t{20}, std::size_t{64}, bytes.size()}) {
+        listfile::Splitter blocks(delimiter);
+        for (std::size_t at = 0; at < bytes.size(); at += block) {
+            const std::size_t n = std::min(block, bytes.size() - at);
+            blocks.scan(bytes.data() + at, n);
+            if (!(stateOf(blocks) == states[at + n]))
+                return "scanned in blocks of " + std::to_string(block) +
+                       ", the splitter stands elsewhere after byte " + std::to_string(at + n);
+        }
     }
     cuts.push_back({bytes.size(), -1, -1});
     std::vector<ParsedRecord> pieces;

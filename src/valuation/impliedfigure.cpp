@@ -1,0 +1,561 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "valuation/impliedfigure.h"
+
+#include "numbers/readings.h"
+#include "numbers/texts.h"
+#include "valuation/margin.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tellurin {
+
+namespace {
+
+constexpr double kHalfCent = 0.005;
+// Where neighbouring grid figures lie further apart in value than a cent, the closest may miss
+// the price by this share of it.
+constexpr double kCoarseShare = 1e-3;
+
+// The figure a cell holding `text` gives the engine.
+std::optional<float> readBack(const std::string& text, const NumberSettings& ns) {
+    return toFloat(readCell(text, ns));
+}
+
+// The figure the grid holds once `figure` is written into a cell.
+std::optional<float> gridFigure(float figure, const NumberSettings& ns) {
+    return readBack(formatGeneral(figure, ns), ns);
+}
+
+// Floats in order as integers: adjacent floats have adjacent keys, -0 and +0 share 0.
+std::int64_t key(float f) {
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    const auto magnitude = static_cast<std::int64_t>(bits & 0x7fffffffu);
+    return (bits & 0x80000000u) != 0 ? -magnitude : magnitude;
+}
+
+float fromKey(std::int64_t k) {
+    if (k >= 0)
+        return std::bit_cast<float>(static_cast<std::uint32_t>(k));
+    return std::bit_cast<float>(static_cast<std::uint32_t>(-k) | 0x80000000u);
+}
+
+double logAddExp(double a, double b) {
+    if (a < b)
+        std::swap(a, b);
+    if (b == -std::numeric_limits<double>::infinity())
+        return a;
+    return a + std::log1p(std::exp(b - a));
+}
+
+// ln |e^z - 1| for z other than 0, without overflow.
+double lnExpm1Abs(double z) {
+    if (z > 700)
+        return z;
+    return z > 0 ? std::log(std::expm1(z)) : std::log(-std::expm1(z));
+}
+
+// A real number as its sign and the ln of its magnitude: sign x e^ln. Sign 0 is the value 0.
+struct SignedLn {
+    int sign = 0;
+    double ln = -std::numeric_limits<double>::infinity();
+};
+
+// a + b; of two terms of opposite signs the larger keeps its sign.
+SignedLn signedSum(SignedLn a, SignedLn b) {
+    if (b.sign == 0)
+        return a;
+    if (a.sign == 0)
+        return b;
+    if (a.sign == b.sign)
+        return {a.sign, logAddExp(a.ln, b.ln)};
+    if (a.ln < b.ln)
+        std::swap(a, b);
+    if (a.ln == b.ln)
+        return {};
+    return {a.sign, a.ln + std::log1p(-std::exp(b.ln - a.ln))};
+}
+
+bool less(const SignedLn& a, const SignedLn& b) {
+    if (a.sign != b.sign)
+        return a.sign < b.sign;
+    return a.sign > 0 ? a.ln < b.ln : a.sign < 0 && a.ln > b.ln;
+}
+
+// The theoretic value in exact arithmetic, the dividends as a geometric sum: no overflow and a
+// few operations at any term. For earnings other than 0 and both rates above -1; the rates are
+// the engine's float quotients.
+SignedLn modelValue(const ParameterSet& p) {
+    const float y = p.Yield / 100.0f;
+    const float g = p.Growth / 100.0f;
+    const int earnings = p.Earnings > 0 ? 1 : -1;
+    if (y == 0.0f)
+        return {earnings, std::numeric_limits<double>::infinity()}; // the end value is unbounded
+    const double T = p.Term;
+    const double lnGrowth = std::log1p(static_cast<double>(g));
+    const double lnDiscount = std::log1p(static_cast<double>(y));
+    const SignedLn end{earnings * (y > 0.0f ? 1 : -1),
+                       std::log(std::fabs(static_cast<double>(p.Earnings))) + T * lnGrowth -
+                           std::log(std::fabs(static_cast<double>(y))) - T * lnDiscount};
+    if (p.Dividends == 0.0f || T < 1.0)
+        return end;
+    const double years = std::floor(T);
+    const double lnRatio = lnGrowth - lnDiscount;
+    const double lnSum = lnRatio == 0.0
+                             ? std::log(years)
+                             : lnRatio + lnExpm1Abs(years * lnRatio) - lnExpm1Abs(lnRatio);
+    const SignedLn dividends{p.Dividends > 0.0f ? 1 : -1,
+                             std::log(std::fabs(static_cast<double>(p.Dividends))) + lnSum};
+    return signedSum(end, dividends);
+}
+
+ImpliedFigure failed(Outcome outcome) {
+    return {outcome};
+}
+
+// The price a search looks for, with the value box's text of a value of exactly the price.
+struct Target {
+    double price = 0;
+    double lnPrice = 0;
+    std::string text;
+};
+
+// A figure a search evaluated: its key, whether Evaluate gave a value, and the value.
+struct Point {
+    std::int64_t at = 0;
+    bool ok = false;
+    float value = 0;
+};
+
+// The grid figure a search settles on, and whether the value box shows the price's text there.
+struct Answer {
+    Point point;
+    bool showsPrice = false;
+};
+
+// Of two answers, whether `a` is the better: the one at which the value box shows the price's
+// own text (where the value box cuts tenths, a value a hair below the price shows a tenth less),
+// then the one closer to the price.
+bool better(const Answer& a, const Answer& b, double price) {
+    if (a.showsPrice != b.showsPrice)
+        return a.showsPrice;
+    return std::fabs(a.point.value - price) < std::fabs(b.point.value - price);
+}
+
+// One search: the figure `set` writes into a copy of the figures, over [low, high] (floats,
+// inclusive), with the value rising (`rising`) or falling as the figure rises. Where Evaluate
+// fails, `failedBeyond` tells on which side of the answer the figure lies; without it the model
+// tells.
+class Search {
+public:
+    Search(const ParameterSet& p, void (*set)(ParameterSet&, float),
+           bool (*failedBeyond)(const ParameterSet&), float low, float high, bool rising,
+           const Target& target, const NumberSettings& ns)
+        : p_(p), set_(set), failedBeyond_(failedBeyond), low_(key(low)), high_(key(high)),
+          rising_(rising), target_(target), ns_(ns) {}
+
+    // The grid figure nearest the crossing of the price, when it gives the price.
+    std::optional<Answer> run();
+    // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
+    // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
+    bool anySucceeded() const {
+        return std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
+    }
+    // After run: whether the value crosses the price inside the range between two figures that
+    // Evaluate values, whether or not a grid figure there comes close enough.
+    bool crossed() const { return crossed_; }
+
+private:
+    ParameterSet at(std::int64_t k) const {
+        ParameterSet q = p_;
+        set_(q, fromKey(k));
+        return q;
+    }
+    const Point& evaluate(std::int64_t k);
+    // True when the figure at k lies at or beyond the one that gives the price.
+    bool beyond(std::int64_t k);
+    bool modelBeyond(std::int64_t k) const;
+    std::int64_t modelStart() const;
+    std::optional<float> settled(std::optional<float> figure) const;
+    std::optional<float> gridAtOrBelow(float x) const;
+    std::optional<float> gridAtOrAbove(float x) const;
+
+    ParameterSet p_;
+    void (*set_)(ParameterSet&, float);
+    bool (*failedBeyond_)(const ParameterSet&);
+    std::int64_t low_;
+    std::int64_t high_;
+    bool rising_;
+    const Target& target_;
+    const NumberSettings& ns_;
+    // Every evaluation of the search: a few dozen at most.
+    std::vector<Point> points_;
+    bool crossed_ = false;
+};
+
+const Point& Search::evaluate(std::int64_t k) {
+    for (const Point& point : points_) {
+        if (point.at == k)
+            return point;
+    }
+    ParameterSet q = at(k);
+    const Outcome outcome = ComputeValue(q);
+    points_.push_back({k, outcome == Outcome::Value, q.TheoreticValue});
+    return points_.back();
+}
+
+bool Search::modelBeyond(std::int64_t k) const {
+    const SignedLn value = modelValue(at(k));
+    if (rising_)
+        return value.sign > 0 && value.ln >= target_.lnPrice;
+    return value.sign <= 0 || value.ln <= target_.lnPrice;
+}
+
+bool Search::beyond(std::int64_t k) {
+    const Point& point = evaluate(k);
+    if (!point.ok)
+        return failedBeyond_ ? failedBeyond_(at(k)) : modelBeyond(k);
+    const double value = point.value;
+    return rising_ ? value >= target_.price : value <= target_.price;
+}
+
+// The first key at which the model reaches the price: a start within a few thousand floats of
+// the exact answer, found without one evaluation.
+std::int64_t Search::modelStart() const {
+    std::int64_t a = low_, b = high_;
+    if (modelBeyond(a))
+        return a;
+    if (!modelBeyond(b))
+        return b;
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (modelBeyond(m) ? b : a) = m;
+    }
+    return b;
+}
+
+// A figure that its own grid text reads back to; a few readings settle any float.
+std::optional<float> Search::settled(std::optional<float> figure) const {
+    for (int i = 0; i < 4 && figure; ++i) {
+        const std::optional<float> again = gridFigure(*figure, ns_);
+        if (again && *again == *figure)
+            return figure;
+        figure = again;
+    }
+    return std::nullopt;
+}
+
+// The largest grid figure not above x. Grid figures lie at most some ten floats apart (seven
+// significant digits against the float's 24 bits), so the walk is short.
+std::optional<float> Search::gridAtOrBelow(float x) const {
+    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    if (!nearest || *nearest <= x)
+        return nearest;
+    float z = *nearest;
+    for (int i = 0; i < 64; ++i) {
+        z = std::nextafter(z, -std::numeric_limits<float>::infinity());
+        const std::optional<float> below = settled(gridFigure(z, ns_));
+        if (!below || *below < *nearest)
+            return below;
+    }
+    return std::nullopt;
+}
+
+std::optional<float> Search::gridAtOrAbove(float x) const {
+    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    if (!nearest || *nearest >= x)
+        return nearest;
+    float z = *nearest;
+    for (int i = 0; i < 64; ++i) {
+        z = std::nextafter(z, std::numeric_limits<float>::infinity());
+        const std::optional<float> above = settled(gridFigure(z, ns_));
+        if (!above || *above > *nearest)
+            return above;
+    }
+    return std::nullopt;
+}
+
+std::optional<Answer> Search::run() {
+    // Bracket: a key before the answer and one at or beyond it, close to the model's start,
+    // widening 32-fold until found or the range ends (at most six steps each way).
+    const std::int64_t start = modelStart();
+    std::int64_t width = 1024;
+    std::int64_t a = std::max(low_, start - width);
+    std::int64_t b = std::min(high_, start + width);
+    bool aBeyond = beyond(a);
+    bool bBeyond = beyond(b);
+    while (aBeyond && a > low_) {
+        b = a;
+        bBeyond = true;
+        width *= 32;
+        a = std::max(low_, a - width);
+        aBeyond = beyond(a);
+    }
+    while (!bBeyond && b < high_) {
+        a = b;
+        aBeyond = false;
+        width *= 32;
+        b = std::min(high_, b + width);
+        bBeyond = beyond(b);
+    }
+    // The grid figures on either side of where the value crosses the price; where the crossing
+    // lies beyond an end of the range, the grid figure at that end.
+    std::optional<float> candidates[2];
+    if (aBeyond) {
+        candidates[1] = gridAtOrAbove(fromKey(low_));
+    } else if (!bBeyond) {
+        candidates[0] = gridAtOrBelow(fromKey(high_));
+    } else {
+        while (b - a > 1) {
+            const std::int64_t m = a + (b - a) / 2;
+            (beyond(m) ? b : a) = m;
+        }
+        crossed_ = evaluate(a).ok && evaluate(b).ok;
+        candidates[0] = gridAtOrBelow(fromKey(a));
+        candidates[1] = gridAtOrAbove(fromKey(b));
+    }
+    std::optional<Answer> best;
+    for (const std::optional<float>& c : candidates) {
+        if (!c || key(*c) < low_ || key(*c) > high_)
+            continue;
+        const Point& point = evaluate(key(*c));
+        if (!point.ok)
+            continue;
+        const Answer answer{point, !target_.text.empty() &&
+                                       ValueText(point.value, kEnglish) == target_.text};
+        if (!best || better(answer, *best, target_.price))
+            best = answer;
+    }
+    // A value that shows the price's text is an answer however far the grid figures lie apart.
+    if (!best || (!best->showsPrice && !(std::fabs(best->point.value - target_.price) <=
+                                         std::max(kHalfCent, kCoarseShare * target_.price))))
+        return std::nullopt;
+    return best;
+}
+
+void setYield(ParameterSet& p, float figure) {
+    p.Yield = figure;
+}
+
+void setGrowth(ParameterSet& p, float figure) {
+    p.Growth = figure;
+}
+
+// Where the value moves one way, Evaluate fails on either side of the figures it evaluates:
+// - as the yield falls, the value grows beyond the float range (or the rate underflows), below
+//   the answer; as it rises, the discount (1 + y)^T, the largest of the term, grows beyond the
+//   double range, above the answer;
+// - as the growth rises, the value grows beyond the float range, above the answer.
+// A failure for every figure (powers of the other figures beyond range) is thus beyond the
+// answer or below it throughout, and no figure gives the price.
+bool yieldFailureBeyond(const ParameterSet& p) {
+    const float y = p.Yield / 100.0f;
+    return !std::isfinite(std::pow(1.0 + static_cast<double>(y), static_cast<double>(p.Term)));
+}
+
+bool growthFailureBeyond(const ParameterSet&) {
+    return true;
+}
+
+enum class Solved { Yield, Growth };
+
+// How the value moves as the solved figure rises over its range.
+enum class Shape {
+    Rising,
+    Falling,
+    Peak,       // rises, then falls
+    Trough,     // falls, then rises
+    NoPositive, // 0 or below throughout: no price is reached
+    Unknown,    // it may turn more than once
+};
+
+int signOf(double x) {
+    return (x > 0) - (x < 0);
+}
+
+// The shape of the value over the solved figure, from the signs of its terms (an exact model:
+// the end value E (1+g)^T / (y (1+y)^T) and the dividends D (1+g)^k / (1+y)^k):
+// - over the growth, a sum of powers of (1+g), each with its coefficient's sign: its slope turns
+//   once at most where the signs of the lower powers (the dividends') and the highest (the end
+//   value's, with the last dividend's where the term is whole) differ;
+// - over the yield, with earnings and dividends of opposite signs, the end value's slope against
+//   the dividends' falls as the yield rises, so it turns once; at a term below -1 the end value
+//   (1+y)^-T / y alone turns once, at y = 1 / (-T - 1).
+// Bases (1+g or 1+y) of 0 or below leave the powers' signs alternating: Unknown.
+Shape shapeOf(const ParameterSet& p, bool yield) {
+    const double E = p.Earnings;
+    const double D = p.Dividends;
+    const double T = p.Term;
+    if (yield) {
+        const float g = p.Growth / 100.0f;
+        if (!(1.0 + static_cast<double>(g) > 0.0))
+            return Shape::Unknown;
+        if (T < 1.0) {
+            if (E < 0)
+                return Shape::NoPositive;
+            return T < -1.0 ? Shape::Trough : Shape::Falling;
+        }
+        if (E > 0)
+            return D < 0 ? Shape::Trough : Shape::Falling;
+        return D > 0 ? Shape::Peak : Shape::NoPositive;
+    }
+    const float yRate = p.Yield / 100.0f;
+    const double y = yRate;
+    if (!(1.0 + y > 0.0))
+        return Shape::Unknown;
+    const int endSign = signOf(E) * signOf(y);
+    if (T < 1.0) {
+        // The end value alone, a power with the term as its exponent.
+        if (endSign <= 0)
+            return Shape::NoPositive;
+        return T > 0 ? Shape::Rising : Shape::Falling;
+    }
+    const double years = std::floor(T);
+    const bool whole = years == T;
+    const int lower = (years >= 2 || !whole) ? signOf(D) : 0;
+    const int top = whole ? signOf(D + E / y) : endSign;
+    if (lower == 0 || top == 0 || lower == top) {
+        const int sign = lower != 0 ? lower : top;
+        return sign > 0 ? Shape::Rising : Shape::NoPositive;
+    }
+    return lower > 0 ? Shape::Peak : Shape::Trough;
+}
+
+// The figure in [low, high] at which the model's value is largest (peak) or smallest: ternary
+// steps over the growth itself, or over the yield's logarithm (a yield's turn may lie at any
+// scale), to a double's precision; floats that hold the same figure tie at the end.
+float turningFigure(const ParameterSet& p, bool yield, float low, float high, bool peak) {
+    const auto figureAt = [yield](double t) { return static_cast<float>(yield ? std::exp(t) : t); };
+    const auto valueAt = [&](double t) {
+        ParameterSet q = p;
+        (yield ? q.Yield : q.Growth) = std::clamp(figureAt(t), low, high);
+        return modelValue(q);
+    };
+    // Whether the turn lies before the second point, seen from both: the value turns once.
+    const auto before = [peak](const SignedLn& a, const SignedLn& b) {
+        return peak ? less(b, a) : less(a, b);
+    };
+    double a = yield ? std::log(static_cast<double>(low)) : low;
+    double b = yield ? std::log(static_cast<double>(high)) : high;
+    constexpr int kSteps = 100; // (2/3)^100 of the range: below a double's precision
+    for (int i = 0; i < kSteps; ++i) {
+        const double m1 = a + (b - a) / 3;
+        const double m2 = b - (b - a) / 3;
+        const SignedLn v1 = valueAt(m1);
+        const SignedLn v2 = valueAt(m2);
+        if (before(v1, v2)) {
+            b = m2;
+        } else if (before(v2, v1)) {
+            a = m1;
+        } else {
+            a = m1;
+            b = m2;
+        }
+    }
+    return std::clamp(figureAt(a + (b - a) / 2), low, high);
+}
+
+ImpliedFigure answerOf(const Answer& a) {
+    return {Outcome::Value, fromKey(a.point.at), a.point.value};
+}
+
+// The figures whose value may turn over the range: the range is cut where the model turns, each
+// side searched alone, and two answers that read differently are no single answer.
+ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float high,
+                           const Target& target, const NumberSettings& ns) {
+    const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
+    const Shape shape = shapeOf(p, yield);
+    if (shape == Shape::Unknown)
+        return failed(Outcome::NoSingleAnswer);
+    if (shape == Shape::NoPositive)
+        return failed(none);
+    void (*set)(ParameterSet&, float) = yield ? setYield : setGrowth;
+    if (shape == Shape::Rising || shape == Shape::Falling) {
+        Search search(p, set, nullptr, low, high, shape == Shape::Rising, target, ns);
+        const std::optional<Answer> found = search.run();
+        if (!found)
+            return failed(search.anySucceeded() ? none : Outcome::Incorrect);
+        return answerOf(*found);
+    }
+    const bool peak = shape == Shape::Peak;
+    const float turn = turningFigure(p, yield, low, high, peak);
+    Search before(p, set, nullptr, low, turn, peak, target, ns);
+    Search after(p, set, nullptr, turn, high, !peak, target, ns);
+    const std::optional<Answer> first = before.run();
+    const std::optional<Answer> second = after.run();
+    // A crossing on each side is two answers, also where the engine's roundings leave no grid
+    // figure close enough to one of them; two that read the same are one.
+    if ((first || before.crossed()) && (second || after.crossed())) {
+        if (!first || !second)
+            return failed(Outcome::NoSingleAnswer);
+        const ImpliedFigure a = answerOf(*first);
+        const ImpliedFigure b = answerOf(*second);
+        if (ImpliedFigureText(a, kEnglish) != ImpliedFigureText(b, kEnglish))
+            return failed(Outcome::NoSingleAnswer);
+        return better(*second, *first, target.price) ? b : a;
+    }
+    if (first || second)
+        return answerOf(first ? *first : *second);
+    return failed(before.anySucceeded() || after.anySucceeded() ? none : Outcome::Incorrect);
+}
+
+ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns) {
+    const bool yield = solved == Solved::Yield;
+    // The checks of the value box on the other four figures, with the solved one in range.
+    ParameterSet probe = p;
+    (yield ? probe.Yield : probe.Growth) = yield ? 10.0f : 0.0f;
+    const Outcome checked = ComputeValue(probe);
+    if (checked != Outcome::Value && checked != Outcome::Incorrect)
+        return failed(checked);
+    const float other = yield ? p.Growth : p.Yield;
+    if (!std::isfinite(p.Earnings) || !std::isfinite(p.Dividends) || !std::isfinite(p.Term) ||
+        !std::isfinite(other))
+        return failed(Outcome::Incorrect);
+    if (!isPrice(price))
+        return failed(Outcome::PriceNotPositive);
+
+    const Target target{price, std::log(price), PriceValueText(price)};
+    const float low =
+        yield ? std::numeric_limits<float>::denorm_min() : std::nextafter(kImpliedGrowthMin, 0.0f);
+    const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;
+    const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
+    const bool opposite =
+        (p.Earnings > 0 && p.Dividends < 0) || (p.Earnings < 0 && p.Dividends > 0);
+    // A negative term, earnings and dividends of opposite signs, or a yield below 0 (the
+    // capitalised end value below 0 then) may turn the value over the range.
+    if (p.Term < 0 || opposite || (!yield && p.Yield < 0))
+        return solveTurning(p, yield, low, high, target, ns);
+    if (p.Earnings < 0)
+        return failed(none); // every value is 0 or below
+
+    Search search(p, yield ? setYield : setGrowth, yield ? yieldFailureBeyond : growthFailureBeyond,
+                  low, high, !yield, target, ns);
+    const std::optional<Answer> found = search.run();
+    if (!found)
+        return failed(search.anySucceeded() ? none : Outcome::Incorrect);
+    return answerOf(*found);
+}
+
+} // namespace
+
+ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Yield, price, ns);
+}
+
+ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Growth, price, ns);
+}
+
+std::string ImpliedFigureText(const ImpliedFigure& f, const NumberSettings& ns) {
+    if (!f.found())
+        return statusText(f.Result);
+    return formatStandardShowingDigit(f.Figure, ns) + "%";
+}
+
+} // namespace tellurin
