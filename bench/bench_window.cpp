@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of the window's hot paths: a key press to the updated value box, filling the grid.
 
-#include "analysis/analysismenu.h"
 #include "analysis/marketpricewindow.h"
 #include "analysis/sensitivitywindow.h"
-#include "dialogs/menus.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/morvaneform.h"
+#include "menus/analysismenu.h"
+#include "menus/menus.h"
 #include "platform/grid.h"
+#include "support/openform.h"
 #include "support/recordingservices.h"
 
 #include <QApplication>
@@ -25,23 +26,22 @@ namespace {
 
 struct Window {
     Window() {
-        form = std::make_unique<Morvaneform>(services, kEnglish);
+        form = std::make_unique<testing::OpenForm>(services, kEnglish);
         form->Form_Load();
         form->Form_Activate();
         QCoreApplication::processEvents();
     }
     // Rows 2 to 5 get the texts; typing then starts in the earnings row with "2".
     void readyToType(const QStringList& rows2to5) {
-        Grid* g = form->Thegrid;
         for (int row = 2; row <= 5; ++row)
-            g->setRow(row), g->setText(rows2to5.value(row - 2));
-        g->setRow(1);
+            form->sheet().setText(row, rows2to5.value(row - 2));
+        form->Thegrid->setRow(1);
         form->Entry[0]->setFocus();
         QKeyEvent e(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
         QCoreApplication::sendEvent(form->windowHandle(), &e);
     }
     RecordingServices services;
-    std::unique_ptr<Morvaneform> form;
+    std::unique_ptr<testing::OpenForm> form;
 };
 
 void press(QWindow* w, Qt::Key key, const QString& text) {
@@ -118,10 +118,9 @@ BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond);
 // The detail table at the term cap: 10,002 rows computed, written and shown.
 void BM_ShowDetailAtCap(benchmark::State& state) {
     Window w;
-    Grid* g = w.form->Thegrid;
     const char* figures[] = {"2", "1", "0", "10000", "2"};
     for (int row = 1; row <= 5; ++row)
-        g->setRow(row), g->setText(QString::fromLatin1(figures[row - 1]));
+        w.form->sheet().setText(row, QString::fromLatin1(figures[row - 1]));
     for (auto _ : state) {
         w.form->ShowDetail();
         if (!w.form->Detailgrid->isVisible()) {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/analysiswindow.h"
-#include "platform/windows.h"
 
 #include "analysis/windowplacement.h"
-#include "dialogs/menus.h"
+#include "mainwindow/figuresheet.h"
 #include "mainwindow/layout.h"
-#include "mainwindow/morvaneform.h"
 #include "numbers/texts.h"
 #include "platform/twips.h"
+#include "platform/windows.h"
 #include "valuation/engine.h"
 
 #include <QAccessible>
@@ -17,7 +16,6 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <algorithm>
 #include <tuple>
 
@@ -43,14 +41,15 @@ QString assumedFigures(const ParameterSet& p, const NumberSettings& ns) {
              p.Term == 1.0f ? QStringLiteral("year") : QStringLiteral("years"), text(p.Yield));
 }
 
-AnalysisWindow::AnalysisWindow(Morvaneform& form, const QString& title, const QString& section)
-    : QWidget(&form, Qt::Window), f_(form) {
+AnalysisWindow::AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString& title,
+                               const QString& section)
+    : QWidget(owner, Qt::Window), sheet_(sheet) {
     static const bool factoryInstalled =
         (QAccessible::installFactory(&accessibleAnalysisWindow), true);
     Q_UNUSED(factoryInstalled);
     setWindowTitle(title);
     setAccessibleName(title);
-    setProperty(Menus::kHelpSection, section);
+    setProperty(kHelpSection, section);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     close->setContext(Qt::WindowShortcut);
     connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -122,11 +121,7 @@ void AnalysisWindow::present() {
 
 void AnalysisWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // Without a window manager nothing activates a new window: do it once it is exposed.
-    QTimer::singleShot(0, this, [this] {
-        if (!isActiveWindow())
-            activateWindow();
-    });
+    activateWhenExposed(*this);
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* e) {
@@ -137,8 +132,9 @@ void AnalysisWindow::closeEvent(QCloseEvent* e) {
         deleteAtOutermostLoop(*this);
     }
     // Without a window manager the activation does not go back to the main window by itself.
-    if (f_.isVisible() && isActiveWindow())
-        f_.activateWindow();
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible() && isActiveWindow())
+        owner->activateWindow();
 }
 
 } // namespace tellurin

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the two analysis windows share: a modeless window of the main window's that stands beside
-// it, closes with Esc, opens the help at its own section with F1 (through the main window's
-// help command) and forgets everything when closed: it goes once control is back in the outermost
-// event loop, and the menu lets go of it at once.
+// What the two analysis windows share: a modeless window that works on the figure sheet, stands
+// beside the window that owns it (the main window), closes with Esc, opens the help at its own
+// section with F1 (through the main window's help command) and forgets everything when closed:
+// it goes once control is back in the outermost event loop, and the menu lets go of it at once.
 
 #include <QWidget>
 
 namespace tellurin {
 
-class Morvaneform;
+class FigureSheet;
 struct ParameterSet;
 struct NumberSettings;
 struct Surroundings;
@@ -21,8 +21,10 @@ QString assumedFigures(const ParameterSet& p, const NumberSettings& ns);
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:
-    // section names the help file's anchor that F1 opens here.
-    AnalysisWindow(Morvaneform& form, const QString& title, const QString& section);
+    // section names the help file's anchor that F1 opens here. The owner (the main window) is
+    // what the window stands beside; without one it is placed on the screen alone.
+    AnalysisWindow(FigureSheet& sheet, QWidget* owner, const QString& title,
+                   const QString& section);
 
     // Shows the window (sized and placed the first time) and brings it to the front.
     void present();
@@ -40,7 +42,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-    Morvaneform& f_;
+    FigureSheet& sheet_;
 
 private:
     QSize contentSize() const;

@@ -2,7 +2,7 @@
 #include "analysis/marketpricewindow.h"
 
 #include "analysis/latestwork.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "numbers/readings.h"
 #include "numbers/texts.h"
 #include "platform/locale.h"
@@ -45,8 +45,8 @@ const Row kRows[] = {
 };
 } // namespace
 
-MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
-    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
+MarketPriceWindow::MarketPriceWindow(FigureSheet& sheet, QWidget* owner)
+    : AnalysisWindow(sheet, owner, QString::fromLatin1(kTitle), QStringLiteral("marketprice")),
       // One thread: the search is one sequence of evaluations.
       work_(new LatestWork(1, this)) {
     setObjectName(QStringLiteral("MarketPriceWindow"));
@@ -130,7 +130,7 @@ MarketPriceWindow::MarketPriceWindow(Morvaneform& form)
         if (before != price_)
             emit priceChanged();
     });
-    connect(&f_, &Morvaneform::recalculated, this, &MarketPriceWindow::refresh);
+    connect(&sheet_, &FigureSheet::recalculated, this, &MarketPriceWindow::refresh);
     refresh();
 }
 
@@ -142,26 +142,26 @@ void MarketPriceWindow::refresh() {
     // The same figures and price again (a row moved, a key that changed nothing): what is shown,
     // or being worked out, is theirs already.
     std::optional<Asked> asked;
-    if (f_.figuresRead()) {
-        const ParameterSet& q = f_.params;
+    if (sheet_.figuresRead()) {
+        const ParameterSet& q = sheet_.params();
         asked = Asked{{q.Earnings, q.Dividends, q.Growth, q.Term, q.Yield}, Pricebox->text()};
     }
     if (asked && asked == asked_)
         return;
     asked_ = asked;
-    Figuresline->setText(asked ? assumedFigures(f_.params, f_.numbers) : QString());
+    Figuresline->setText(asked ? assumedFigures(sheet_.params(), sheet_.numbers()) : QString());
     work_->cancel();
     yieldText_.clear();
     growthText_.clear();
     const std::string typed = Pricebox->text().toStdString();
-    price_ = strictGroupedNumber(typed, f_.numbers);
-    if (!f_.figuresRead()) {
+    price_ = strictGroupedNumber(typed, sheet_.numbers());
+    if (!sheet_.figuresRead()) {
         Statusline->setText(QString());
         showFigures(QString::fromLatin1(statusText(Outcome::Incorrect)), none());
         return;
     }
-    ParameterSet p = f_.params;
-    const NumberSettings ns = f_.numbers;
+    ParameterSet p = sheet_.params();
+    const NumberSettings ns = sheet_.numbers();
     if (!price_) {
         Evaluation value = Evaluate(p, ns);
         const bool empty = QStringView(Pricebox->text()).trimmed().isEmpty();
@@ -197,7 +197,7 @@ void MarketPriceWindow::showFigures(const QString& value, const QString& rest) {
 }
 
 void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
-    const NumberSettings& ns = f_.numbers;
+    const NumberSettings& ns = sheet_.numbers();
     const PriceTexts texts = TextsOf(a, ns);
     Valuefigure->setText(QString::fromStdString(texts.Value));
     Marginfigure->setText(QString::fromStdString(texts.MarginOfSafety));
@@ -215,18 +215,18 @@ void MarketPriceWindow::showAnalysis(const PriceAnalysis& a) {
 
 void MarketPriceWindow::UseYield_Click() {
     if (yieldText_.isEmpty()) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Yield, yieldText_}});
+    sheet_.enterFigures({{figure::Yield, yieldText_}});
 }
 
 void MarketPriceWindow::UseGrowth_Click() {
     if (growthText_.isEmpty()) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Growth, growthText_}});
+    sheet_.enterFigures({{figure::Growth, growthText_}});
 }
 
 void MarketPriceWindow::muteExplanations() {
@@ -249,7 +249,7 @@ void MarketPriceWindow::changeEvent(QEvent* e) {
 bool MarketPriceWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Pricebox && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (const QString separator = separatorTyped(*k, f_.numbers); !separator.isEmpty()) {
+        if (const QString separator = separatorTyped(*k, sheet_.numbers()); !separator.isEmpty()) {
             Pricebox->insert(separator);
             return true;
         }

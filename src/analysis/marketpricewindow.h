@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Market Price window: what a price typed here implies for the main window's figures (the
-// margin of safety, the implied yield and growth), kept current with every recalculation, and
-// two buttons that put an implied figure into the grid.
+// The Market Price window: what a price typed here implies for the sheet's figures (the margin of
+// safety, the implied yield and growth), kept current with every recalculation, and two buttons
+// that put an implied figure into the grid.
 
 #include "analysis/analysiswindow.h"
 #include "valuation/analysis.h"
@@ -23,14 +23,14 @@ class LatestWork;
 class MarketPriceWindow : public AnalysisWindow {
     Q_OBJECT
 public:
-    explicit MarketPriceWindow(Morvaneform& form);
+    MarketPriceWindow(FigureSheet& sheet, QWidget* owner);
 
     // The price typed, while it is a number.
     std::optional<double> price() const { return price_; }
     // Whether a result for the current figures and price is still being computed.
     bool computing() const;
 
-    // Reads the main window's figures and the price afresh and shows what follows.
+    // Reads the sheet's figures and the price afresh and shows what follows.
     void refresh();
     void UseYield_Click();
     void UseGrowth_Click();

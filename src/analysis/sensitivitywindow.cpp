@@ -5,7 +5,7 @@
 #include "analysis/sensitivitymodel.h"
 #include "analysis/stepbox.h"
 #include "analysis/tablerows.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "numbers/texts.h"
 
 #include <QAction>
@@ -87,8 +87,8 @@ QLabel* stepLabel(const QString& text, StepBox* box, QWidget* parent) {
 }
 } // namespace
 
-SensitivityWindow::SensitivityWindow(Morvaneform& form)
-    : AnalysisWindow(form, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
+SensitivityWindow::SensitivityWindow(FigureSheet& sheet, QWidget* owner)
+    : AnalysisWindow(sheet, owner, QString::fromLatin1(kTitle), QStringLiteral("sensitivity")),
       // Every core but one: the Market Price window's work has that one when both are busy.
       work_(new LatestWork(QThread::idealThreadCount() - 1, this)) {
     setObjectName(QStringLiteral("SensitivityWindow"));
@@ -103,9 +103,9 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
     layout->addWidget(intro);
 
     auto* steps = new QHBoxLayout;
-    GrowthStep = new StepBox(f_.numbers, kGrowthStep, this);
+    GrowthStep = new StepBox(sheet_.numbers(), kGrowthStep, this);
     GrowthStep->setAccessibleName(QStringLiteral("Growth step"));
-    YieldStep = new StepBox(f_.numbers, kYieldStep, this);
+    YieldStep = new StepBox(sheet_.numbers(), kYieldStep, this);
     YieldStep->setAccessibleName(QStringLiteral("Yield step"));
     steps->addWidget(stepLabel(QStringLiteral("&Growth step (points):"), GrowthStep, this));
     steps->addWidget(GrowthStep);
@@ -154,7 +154,7 @@ SensitivityWindow::SensitivityWindow(Morvaneform& form)
         connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
         connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
     }
-    connect(&f_, &Morvaneform::recalculated, this, &SensitivityWindow::refresh);
+    connect(&sheet_, &FigureSheet::recalculated, this, &SensitivityWindow::refresh);
     connect(Table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid())
@@ -207,7 +207,7 @@ bool SensitivityWindow::Request::operator==(const Request& o) const {
 }
 
 void SensitivityWindow::refresh() {
-    if (!f_.figuresRead()) {
+    if (!sheet_.figuresRead()) {
         work_->cancel();
         asked_.reset();
         workingSoon_->stop();
@@ -215,7 +215,7 @@ void SensitivityWindow::refresh() {
         Statusline->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
         return;
     }
-    const Request request{f_.params, GrowthStep->value(), YieldStep->value()};
+    const Request request{sheet_.params(), GrowthStep->value(), YieldStep->value()};
     // The same figures again (a row moved, a key that changed nothing): the table in view, or
     // the one being worked out, is theirs already.
     if (asked_ == request)
@@ -224,7 +224,7 @@ void SensitivityWindow::refresh() {
     work_->cancel();
     workingSoon_->stop();
     const ParameterSet& p = request.p;
-    const NumberSettings ns = f_.numbers;
+    const NumberSettings ns = sheet_.numbers();
     SensitivityOptions options;
     options.GrowthStep = request.growthStep;
     options.YieldStep = request.yieldStep;
@@ -296,11 +296,11 @@ void SensitivityWindow::Cell_Click(int row, int column) {
     const SensitivityAxis& growth = t.Growths[static_cast<std::size_t>(row)];
     const SensitivityAxis& yield = t.Yields[static_cast<std::size_t>(column)];
     if (growth.Failed || yield.Failed) {
-        f_.services.beep();
+        sheet_.services().beep();
         return;
     }
-    f_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
-                     {figure::Yield, QString::fromStdString(yield.Text)}});
+    sheet_.enterFigures({{figure::Growth, QString::fromStdString(growth.Text)},
+                         {figure::Yield, QString::fromStdString(yield.Text)}});
     // The chosen figures are the centre now: the keyboard goes on from there.
     if (model->rowCount() > 0)
         Table->setCurrentIndex(model->index(model->centreRow(), model->centreColumn()));
@@ -309,14 +309,14 @@ void SensitivityWindow::Cell_Click(int row, int column) {
 QString SensitivityWindow::copyTitle() const {
     // What the pasted table is: its figures, its steps and the price, for a spreadsheet's first
     // row.
-    QString title =
-        QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
-                       "yield step %3 (points)")
-            .arg(asked_ ? assumedFigures(asked_->p, f_.numbers) : QStringLiteral("without figures"),
-                 GrowthStep->text(), YieldStep->text());
+    QString title = QStringLiteral("Sensitivity Table of the theoretic value %1; growth step %2, "
+                                   "yield step %3 (points)")
+                        .arg(asked_ ? assumedFigures(asked_->p, sheet_.numbers())
+                                    : QStringLiteral("without figures"),
+                             GrowthStep->text(), YieldStep->text());
     if (price_)
         title += QStringLiteral("; market price %1")
-                     .arg(QString::fromStdString(formatGeneral(*price_, f_.numbers)));
+                     .arg(QString::fromStdString(formatGeneral(*price_, sheet_.numbers())));
     return title;
 }
 
@@ -351,7 +351,7 @@ bool SensitivityWindow::eventFilter(QObject* watched, QEvent* e) {
             if (i.isValid())
                 Cell_Click(i.row(), i.column());
             else
-                f_.services.beep();
+                sheet_.services().beep();
             return true;
         }
     }

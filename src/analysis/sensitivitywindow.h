@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Sensitivity Table window: the theoretic value over growth rates and target yields around
-// the main window's figures, kept current with every recalculation. A cell clicked (or Enter on
+// the sheet's figures, kept current with every recalculation. A cell clicked (or Enter on
 // it) puts its growth and yield into the grid; the table copies as tab-separated text.
 
 #include "analysis/analysiswindow.h"
@@ -24,7 +24,7 @@ class StepBox;
 class SensitivityWindow : public AnalysisWindow {
     Q_OBJECT
 public:
-    explicit SensitivityWindow(Morvaneform& form);
+    SensitivityWindow(FigureSheet& sheet, QWidget* owner);
 
     // The market price the cells are held against; none leaves them uncoloured.
     void setPrice(std::optional<double> price);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/analysismenu.h"
 #include "app/display.h"
 #include "cli/commands.h"
-#include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
+#include "menus/analysismenu.h"
+#include "menus/menus.h"
 #include "menus/watchlistmenu.h"
 #include "platform/locale.h"
 #include "platform/services.h"

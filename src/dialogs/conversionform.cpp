@@ -2,7 +2,7 @@
 #include "dialogs/conversionform.h"
 
 #include "dialogs/conversionlayout.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "numbers/readings.h"
 #include "numbers/texts.h"
 #include "platform/locale.h"
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <limits>
 
 namespace tellurin {
@@ -35,11 +34,11 @@ bool isEnter(const QKeyEvent* e) {
 }
 } // namespace
 
-Conversionform::Conversionform(Morvaneform& form)
-    : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint),
-      f_(form) {
+Conversionform::Conversionform(FigureSheet& sheet, const ConversionHost& host)
+    : QDialog(&host.owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint),
+      sheet_(sheet), host_(host) {
     setObjectName(QStringLiteral("Conversionform"));
     setWindowTitle(QStringLiteral("Conversions"));
     // Modal to the main window only: the help window that F1 opens from here stays usable.
@@ -84,7 +83,10 @@ Conversionform::Conversionform(Morvaneform& form)
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, &f_, &Morvaneform::helpRequested);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (host_.help)
+            host_.help();
+    });
 
     // The price is asked first: price box, upper box, OK, Close.
     setTabOrder(Conversionbox[1], Conversionbox[0]);
@@ -109,10 +111,10 @@ void Conversionform::ok() {
     const bool pe = caption == conversion::kPeRatio;
     if (pe || caption == conversion::kDividendYield) {
         // The first step that fails ends the handling; everything before any change.
-        const auto upper = strictNumber(Conversionbox[0]->text().toStdString(), f_.numbers);
+        const auto upper = strictNumber(Conversionbox[0]->text().toStdString(), sheet_.numbers());
         if (!upper)
             return;
-        const auto price = strictNumber(Conversionbox[1]->text().toStdString(), f_.numbers);
+        const auto price = strictNumber(Conversionbox[1]->text().toStdString(), sheet_.numbers());
         if (!price)
             return;
         double result = 0;
@@ -126,17 +128,16 @@ void Conversionform::ok() {
         const std::optional<float> stored = toFloat(result);
         if (!stored)
             return;
-        (pe ? f_.params.Earnings : f_.params.Dividends) = *stored;
-
         const int row = pe ? figure::Earnings : figure::Dividends;
-        f_.enterFigures({{row, QString::fromStdString(formatPattern000x(*stored, f_.numbers))}},
-                        [this] {
-                            unload();
-                            f_.Entry[0]->setFocus();
-                        });
+        sheet_.setFigure(row, *stored);
+        sheet_.enterFigures(
+            {{row, QString::fromStdString(formatPattern000x(*stored, sheet_.numbers()))}}, [this] {
+                unload();
+                host_.editor.setFocus();
+            });
         return;
     }
-    f_.Recalculate();
+    sheet_.recalculate();
 }
 
 void Conversionform::unload() {
@@ -154,21 +155,15 @@ void Conversionform::changeEvent(QEvent* e) {
 
 void Conversionform::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    QTimer::singleShot(0, this, [this] {
-        // Without a window manager nothing activates a new window.
-        if (!isActiveWindow())
-            activateWindow();
-        fitFrame();
-    });
+    activateWhenExposed(*this, [this] { fitFrame(); });
 }
 
 void Conversionform::fitFrame() {
     // The window manager reports its frame some time after the showing, and may change it: the
     // outer size is what the layout was made for, whenever the frame is new.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame == knownFrame_)
+    if (!frame_.changed(*this))
         return;
-    knownFrame_ = frame;
+    const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(twips::toPixels(kWindow.width) - frame.width(),
                  twips::toPixels(kWindow.height) - frame.height());
 }
@@ -211,7 +206,7 @@ bool Conversionform::eventFilter(QObject* watched, QEvent* e) {
         if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier) &&
             !k->text().isEmpty())
             return true;
-        if (const QString separator = separatorTyped(*k, f_.numbers); !separator.isEmpty()) {
+        if (const QString separator = separatorTyped(*k, sheet_.numbers()); !separator.isEmpty()) {
             static_cast<QLineEdit*>(watched)->insert(separator);
             return true;
         }
@@ -223,17 +218,18 @@ bool Conversionform::eventFilter(QObject* watched, QEvent* e) {
 bool Conversionform::Conversionbox_KeyPress(QKeyEvent* e) {
     if (!isEnter(e))
         return false;
-    f_.services.postKey(Qt::Key_Tab);
+    sheet_.services().postKey(Qt::Key_Tab);
     return true;
 }
 
-void ShowConversions(Morvaneform& form, const QString& kind) {
+void ShowConversions(FigureSheet& sheet, const ConversionHost& host, const QString& kind) {
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     ConversionKind = kind;
     {
-        Conversionform dialog(form);
+        Conversionform dialog(sheet, host);
         dialog.exec();
     }
+    QWidget& form = host.owner;
     // Without a window manager the main window is not given the focus back by itself.
     if (form.isVisible() && !form.isActiveWindow())
         form.activateWindow();
@@ -241,7 +237,7 @@ void ShowConversions(Morvaneform& form, const QString& kind) {
     // the menu bar, which would keep the keyboard: then the keys are the editor's again.
     QWidget* back = focusBefore;
     if (!back || back->window() != &form || qobject_cast<QMenuBar*>(back))
-        back = form.Entry[0];
+        back = &host.editor;
     back->setFocus(Qt::OtherFocusReason);
 }
 

@@ -3,8 +3,11 @@
 // The conversions dialog: earnings per share from a P/E ratio and the stock price, or dividends
 // per share from a dividend yield and the stock price, written into the parameter grid.
 
+#include "platform/windows.h"
+
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +15,7 @@ class QPushButton;
 
 namespace tellurin {
 
-class Morvaneform;
+class FigureSheet;
 
 // The conversion the dialog performs: "P/E Ratio" or "Dividend Yield"; empty until the first
 // showing, kept after the dialog has gone.
@@ -23,10 +26,18 @@ inline const QString kPeRatio = QStringLiteral("P/E Ratio");
 inline const QString kDividendYield = QStringLiteral("Dividend Yield");
 } // namespace conversion
 
+// Where the dialog works: the window it is modal to, the editor that takes the keys back once it
+// has gone, and what F1 in it opens (the main window's own F1 does not reach a modal dialog).
+struct ConversionHost {
+    QWidget& owner;
+    QWidget& editor;
+    std::function<void()> help;
+};
+
 class Conversionform : public QDialog {
     Q_OBJECT
 public:
-    explicit Conversionform(Morvaneform& form);
+    Conversionform(FigureSheet& sheet, const ConversionHost& host);
 
     // The caption takes the kind, the focus goes to the upper box.
     void Form_Activate();
@@ -53,13 +64,14 @@ private:
 
     void fitFrame();
 
-    Morvaneform& f_;
+    FigureSheet& sheet_;
+    const ConversionHost& host_;
     bool activated_ = false;
     // The window manager's frame the fixed size was last fitted to.
-    QSize knownFrame_{0, 0};
+    FrameWatch frame_;
 };
 
 // Sets ConversionKind, shows a fresh dialog modally and returns once it has gone.
-void ShowConversions(Morvaneform& form, const QString& kind);
+void ShowConversions(FigureSheet& sheet, const ConversionHost& host, const QString& kind);
 
 } // namespace tellurin

@@ -24,11 +24,12 @@ QLabel* axisTitle(QWidget* parent, const QString& text, QRect rect) {
     return l;
 }
 
-PictureBox* axisStrip(Morvaneform& form, QRect rect) {
-    auto* p = new PictureBox(form.client);
+PictureBox* axisStrip(QWidget* client, const QFont& font, const NumberSettings& numbers,
+                      QRect rect) {
+    auto* p = new PictureBox(client);
     p->setGeometry(rect);
-    p->setFont(form.font());
-    p->setNumberSettings(form.numbers);
+    p->setFont(font);
+    p->setNumberSettings(numbers);
     p->setBackColor(style::kSilver);
     p->setForeColor(
         style::readableOn(style::kSilver, QApplication::palette().color(QPalette::WindowText)));
@@ -70,8 +71,8 @@ Chart::Chart(Morvaneform& form) : f_(form) {
     H_line->setX2(2160);
     H_line->setY2(2340);
 
-    Picture2 = axisStrip(f_, twips::rect(layout::Picture2));
-    Picture3 = axisStrip(f_, twips::rect(layout::Picture3));
+    Picture2 = axisStrip(f_.client, f_.font(), f_.numbers, twips::rect(layout::Picture2));
+    Picture3 = axisStrip(f_.client, f_.font(), f_.numbers, twips::rect(layout::Picture3));
 
     Label2 = axisTitle(f_.client, QStringLiteral(" Growth %"), twips::rect(layout::Label2));
     Label3 = axisTitle(f_.client, QStringLiteral(" Term (Years)"), twips::rect(layout::Label3));
@@ -120,9 +121,9 @@ void Chart::Picture1_MouseMove(Qt::MouseButtons buttons, double x, double y) {
     v_Line->setX2(kCell * static_cast<double>(cx));
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::Term);
-    grid->setNumber(static_cast<double>(std::max(cx + 1, 1) - 1));
+    f_.writeNumber(static_cast<double>(std::max(cx + 1, 1) - 1));
     grid->setRow(figure::Growth);
-    grid->setNumber(static_cast<double>(40 - cy + 1));
+    f_.writeNumber(static_cast<double>(40 - cy + 1));
     f_.Recalculate();
     grid->setRow(grid->selStartRow());
     f_.Entry[0]->setFocus();

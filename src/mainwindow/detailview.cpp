@@ -25,7 +25,7 @@ void DetailView::ShowDetail() {
         closing();
         return;
     }
-    const std::optional<DetailTable> table = ComputeDetail(f_.params, f_.numbers);
+    const std::optional<DetailTable> table = ComputeDetail(f_.sheet_.params(), f_.numbers);
     if (!table) {
         closing();
         return;

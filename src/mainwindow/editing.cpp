@@ -117,7 +117,7 @@ void ParameterEditing::Entry_KeyDown(int& keyCode) {
     case keycode::Delete:
     case keycode::PrintScreen:
         // The cell is cleared; the editor then does its own Delete.
-        f_.Thegrid->setText(QString());
+        f_.writeCell(QString());
         break;
     default:
         break;
@@ -165,7 +165,7 @@ void ParameterEditing::Entry_Change() {
                                     Buttons::Ok, Icon::None});
             return;
         }
-        f_.Thegrid->setText(t);
+        f_.writeCell(t);
     }
     if (f_.Busy != 1)
         f_.Recalculate();
@@ -175,7 +175,7 @@ void ParameterEditing::Entry_KeyUp() {
     // While earnings are not above 0 a release recalculates only when a figure has changed
     // without a recalculation (after a row move, or when Delete emptied a cell whose new text was
     // then refused): the value box never stands beside other figures than its own.
-    if (f_.params.Earnings > 0 || f_.figuresChangedSinceValue())
+    if (f_.sheet_.params().Earnings > 0 || f_.sheet_.figuresChangedSinceValue())
         f_.Recalculate();
 }
 

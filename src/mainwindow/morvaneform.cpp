@@ -8,7 +8,7 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/toolbar.h"
 #include "mainwindow/yieldlist.h"
-#include "numbers/readings.h"
+#include "numbers/texts.h"
 #include "platform/style.h"
 #include "platform/twips.h"
 #include "version.h"
@@ -31,9 +31,10 @@ const QString kWarning = QStringLiteral(
 } // namespace
 
 Morvaneform::Morvaneform(Services& svc, const NumberSettings& ns, QWidget* parent)
-    : QMainWindow(parent), services(svc), numbers(ns) {
+    : QMainWindow(parent), services(svc), numbers(ns), sheet_(svc, ns) {
     setObjectName(QStringLiteral("Morvaneform"));
     createControls();
+    showSheet();
 }
 
 Morvaneform::~Morvaneform() = default;
@@ -98,6 +99,42 @@ void Morvaneform::createControls() {
     detail = std::make_unique<DetailView>(*this);
 }
 
+void Morvaneform::showSheet() {
+    // Connected before anyone else can: the grid and the value box show a change before any
+    // other window hears of it. A text written into the figure column directly reaches the sheet
+    // too: the two stay one.
+    connect(Thegrid, &Grid::cellTextChanged, this, [this](int row, int col) {
+        if (col == figure::Column)
+            sheet_.setText(row, Thegrid->cellText(row, col));
+    });
+    connect(&sheet_, &FigureSheet::textChanged, this, [this](int row, const QString& text) {
+        Thegrid->setCellText(row, figure::Column, text);
+    });
+    connect(&sheet_, &FigureSheet::recalculating, this, [this] {
+        Detailgrid->hide();
+        Thegrid->setCol(figure::Column);
+    });
+    connect(&sheet_, &FigureSheet::valueChanged, Valuebox, &QLabel::setText);
+    connect(&sheet_, &FigureSheet::figuresEntered, this, [this](int row) {
+        Thegrid->setRow(row);
+        Thegrid->setCol(figure::Column);
+        Thegrid->selectCell(row, figure::Column);
+        Entry[0]->setText(QString());
+    });
+}
+
+void Morvaneform::writeCell(const QString& text) {
+    const int row = Thegrid->row();
+    if (Thegrid->col() == figure::Column && row >= figure::First && row <= figure::Last)
+        sheet_.setText(row, text);
+    else
+        Thegrid->setText(text);
+}
+
+void Morvaneform::writeNumber(double value) {
+    writeCell(QString::fromStdString(formatGeneral(value, numbers)));
+}
+
 void Morvaneform::setOuterSize(int widthTwips, int heightTwips) {
     outerTwips_ = {widthTwips, heightTwips};
     const QSize frame = frameGeometry().size() - geometry().size();
@@ -145,62 +182,7 @@ void Morvaneform::Form_Activate() {
 }
 
 QString Morvaneform::Recalculate() {
-    return recalculate() == Outcome::Value ? QString() : QStringLiteral("error");
-}
-
-Outcome Morvaneform::recalculate() {
-    Detailgrid->hide();
-    const int r0 = Thegrid->row();
-    Thegrid->setCol(figure::Column);
-    float* const figures[] = {&params.Earnings, &params.Dividends, &params.Growth, &params.Term,
-                              &params.Yield};
-    for (int row = figure::First; row <= figure::Last; ++row) {
-        Thegrid->setRow(row);
-        const std::optional<float> stored = readFigure(Thegrid->text());
-        if (!stored) {
-            Thegrid->setRow(r0);
-            Valuebox->setText(QString::fromLatin1(statusText(Outcome::Incorrect)));
-            shownFigures_.reset();
-            emit recalculated();
-            return Outcome::Incorrect;
-        }
-        *figures[row - figure::First] = *stored;
-    }
-    shownFigures_ = {params.Earnings, params.Dividends, params.Growth, params.Term, params.Yield};
-    const Outcome outcome = ComputeValue(params);
-    Valuebox->setText(QString::fromStdString(EvaluationOf(outcome, params, numbers).Text));
-    Thegrid->setRow(r0);
-    emit recalculated();
-    return outcome;
-}
-
-bool Morvaneform::figuresChangedSinceValue() const {
-    if (!shownFigures_)
-        return true;
-    for (int row = figure::First; row <= figure::Last; ++row) {
-        const float shown = (*shownFigures_)[static_cast<size_t>(row - figure::First)];
-        if (readFigure(Thegrid->cellText(row, figure::Column)) != shown)
-            return true;
-    }
-    return false;
-}
-
-void Morvaneform::enterFigures(std::initializer_list<FigureEntry> entries,
-                               const std::function<void()>& beforeRecalculate) {
-    for (const FigureEntry& entry : entries) {
-        Thegrid->setRow(entry.row);
-        Thegrid->setCol(figure::Column);
-        Thegrid->setText(entry.text);
-        Thegrid->selectCell(entry.row, figure::Column);
-    }
-    Entry[0]->setText(QString());
-    if (beforeRecalculate)
-        beforeRecalculate();
-    Recalculate();
-}
-
-std::optional<float> Morvaneform::readFigure(const QString& text) const {
-    return toFloat(readCell(text.toStdString(), numbers));
+    return sheet_.recalculate() == Outcome::Value ? QString() : QStringLiteral("error");
 }
 
 void Morvaneform::ShowDetail() {
@@ -251,22 +233,14 @@ void Morvaneform::showEvent(QShowEvent* e) {
     // Only the program's own showing; a restore from the taskbar keeps the user's size.
     if (e->spontaneous())
         return;
-    // Without a window manager nothing activates a new window: do it once it is exposed.
-    QTimer::singleShot(0, this, [this] {
-        if (!isActiveWindow())
-            activateWindow();
-        fitFrame();
-    });
+    activateWhenExposed(*this, [this] { fitFrame(); });
 }
 
 void Morvaneform::fitFrame() {
-    // A window manager reports its frame well after the window is shown (hundreds of
-    // milliseconds under some), and may change it later: each time the frame is new, the outer
-    // size becomes the one the layout was made for again. Sizes the user chose in between stay.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame == knownFrame_ || isMaximized() || isFullScreen() || isMinimized())
+    // Each time the frame is new, the outer size becomes the one the layout was made for again.
+    // Sizes the user chose in between stay.
+    if (isMaximized() || isFullScreen() || isMinimized() || !frame_.changed(*this))
         return;
-    knownFrame_ = frame;
     setOuterSize(outerTwips_.width(), outerTwips_.height());
 }
 

@@ -105,25 +105,11 @@ void Toolbar::ArrangeToolbar() {
 
 void Toolbar::ClearAll() {
     f_.Detailgrid->hide();
-    emit f_.clearing();
-    // Runs the editor's change handling, which may recalculate; the steps below undo all of it.
-    f_.Entry[0]->setText(QString());
-    ParameterSet& p = f_.params;
-    p.TheoreticValue = 0;
-    p.Yield = 0;
-    p.Term = 0;
-    p.Earnings = 0;
-    p.Growth = 0;
-    p.Dividends = 0;
-    f_.Valuebox->setText(QString());
-    Grid* g = f_.Thegrid;
-    g->setCol(figure::Column);
-    for (int row = figure::First; row <= figure::Last; ++row) {
-        g->setRow(row);
-        g->setText(QString());
-    }
+    // Emptying the editor runs its change handling, which may recalculate; the sheet's clearing
+    // undoes all of it: every figure 0, the value box and the figures' cells empty.
+    f_.sheet_.clear([this] { f_.Entry[0]->setText(QString()); });
     f_.Yieldlist->setListIndex(-1);
-    g->placeAt(figure::First, figure::Column);
+    f_.Thegrid->placeAt(figure::First, figure::Column);
     f_.Entry[0]->setFocus();
 }
 
@@ -178,7 +164,7 @@ void Toolbar::closeAction() {
 
 void Toolbar::writeNumber(double value) {
     if (std::isfinite(value))
-        f_.Thegrid->setNumber(value);
+        f_.writeNumber(value);
 }
 
 void Toolbar::upAction() {

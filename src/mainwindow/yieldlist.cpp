@@ -35,7 +35,7 @@ void YieldPicker::Yieldlist_Click(int index) {
         return;
     Grid* grid = f_.Thegrid;
     grid->setRow(figure::Yield);
-    grid->setText(f_.Yieldlist->item(index)->text());
+    f_.writeCell(f_.Yieldlist->item(index)->text());
     grid->selectCell(figure::Yield, figure::Column);
     f_.Recalculate();
     // Back to the empty top item, which also scrolls the list to its top; that selection runs

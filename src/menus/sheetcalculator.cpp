@@ -2,30 +2,30 @@
 #include "menus/sheetcalculator.h"
 
 #include "analysis/marketpricewindow.h"
-#include "mainwindow/morvaneform.h"
+#include "mainwindow/figuresheet.h"
 #include "platform/windows.h"
 
 #include <QLineEdit>
 
 namespace tellurin {
 
-SheetCalculator::SheetCalculator(Morvaneform& form, std::function<MarketPriceWindow*()> marketPrice)
-    : form_(form), marketPrice_(std::move(marketPrice)) {}
+SheetCalculator::SheetCalculator(FigureSheet& sheet, QWidget& mainWindow,
+                                 std::function<MarketPriceWindow*()> marketPrice)
+    : sheet_(sheet), main_(mainWindow), marketPrice_(std::move(marketPrice)) {}
 
 watchlist::FigureTexts SheetCalculator::figures() const {
     watchlist::FigureTexts texts;
     for (int row = figure::First; row <= figure::Last; ++row)
-        texts[static_cast<std::size_t>(row - figure::First)] =
-            form_.Thegrid->cellText(row, figure::Column);
+        texts[static_cast<std::size_t>(row - figure::First)] = sheet_.text(row);
     return texts;
 }
 
 void SheetCalculator::enterFigures(const watchlist::FigureTexts& t) {
-    form_.enterFigures({{figure::Earnings, t[0]},
-                        {figure::Dividends, t[1]},
-                        {figure::Growth, t[2]},
-                        {figure::Term, t[3]},
-                        {figure::Yield, t[4]}});
+    sheet_.enterFigures({{figure::Earnings, t[0]},
+                         {figure::Dividends, t[1]},
+                         {figure::Growth, t[2]},
+                         {figure::Term, t[3]},
+                         {figure::Yield, t[4]}});
 }
 
 std::optional<QString> SheetCalculator::price() const {
@@ -41,7 +41,7 @@ void SheetCalculator::setPrice(const QString& price) {
 }
 
 void SheetCalculator::bringToFront() {
-    tellurin::bringToFront(form_);
+    tellurin::bringToFront(main_);
 }
 
 } // namespace tellurin

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The calculator as the Watch List window sees it: the main window's five figures, its one way
-// of entering figures, the Market Price window's price and the main window in front.
+// The calculator as the Watch List window sees it: the figure sheet's five texts, its one way of
+// entering figures, the Market Price window's price and the main window in front.
 
 #include "watchlist/calculator.h"
 
 #include <functional>
 
+class QWidget;
+
 namespace tellurin {
 
-class Morvaneform;
+class FigureSheet;
 class MarketPriceWindow;
 
 class SheetCalculator : public watchlist::Calculator {
 public:
-    SheetCalculator(Morvaneform& form, std::function<MarketPriceWindow*()> marketPrice);
+    SheetCalculator(FigureSheet& sheet, QWidget& mainWindow,
+                    std::function<MarketPriceWindow*()> marketPrice);
 
     watchlist::FigureTexts figures() const override;
     void enterFigures(const watchlist::FigureTexts& texts) override;
@@ -23,7 +26,8 @@ public:
     void bringToFront() override;
 
 private:
-    Morvaneform& form_;
+    FigureSheet& sheet_;
+    QWidget& main_;
     std::function<MarketPriceWindow*()> marketPrice_;
 };
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menus/watchlistmenu.h"
 
-#include "analysis/analysismenu.h"
 #include "mainwindow/morvaneform.h"
+#include "menus/analysismenu.h"
 #include "platform/windows.h"
 #include "watchlist/watchlistwindow.h"
 
@@ -26,7 +26,8 @@ constexpr int kGap = 8;
 } // namespace
 
 WatchListMenu::WatchListMenu(Morvaneform& form, AnalysisMenu& analysis)
-    : QObject(&form), f_(form), calculator_(form, [&analysis] { return analysis.marketPrice(); }) {
+    : QObject(&form), f_(form),
+      calculator_(form.sheet(), form, [&analysis] { return analysis.marketPrice(); }) {
     watchListItem = analysis.analysismenu->addAction(QStringLiteral("Watch List..."));
     watchListItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     // From every window of the program, as the analysis windows' keys.
@@ -49,7 +50,7 @@ watchlist::WatchListWindow* WatchListMenu::window() const {
 watchlist::WatchListWindow& WatchListMenu::ensureWindow() {
     if (list_)
         return *list_;
-    list_ = new watchlist::WatchListWindow(calculator_, f_.numbers, &f_);
+    list_ = new watchlist::WatchListWindow(calculator_, f_.sheet().numbers(), &f_);
     // Below the main window, on the screen.
     const QRect main = f_.frameGeometry();
     QPoint at(main.left(), main.bottom() + 1 + kGap);

@@ -189,6 +189,7 @@ void Grid::setText(const QString& text) {
         return;
     cell = text;
     cellChanged(row_, col_);
+    emit cellTextChanged(row_, col_);
 }
 
 void Grid::setNumber(double value) {
@@ -203,6 +204,17 @@ QString Grid::cellText(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)
         return {};
     return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void Grid::setCellText(int row, int col, const QString& text) {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_)
+        return;
+    QString& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (cell == text)
+        return;
+    cell = text;
+    cellChanged(row, col);
+    emit cellTextChanged(row, col);
 }
 
 bool Grid::isSelected(int row, int col) const {

@@ -39,6 +39,8 @@ public:
     void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
 
     QString cellText(int row, int col) const;
+    // Writes one cell without moving the current cell; nothing outside the table.
+    void setCellText(int row, int col, const QString& text);
 
     // The bounds read back as set, the three the program only writes too: a grid's state is
     // checked through them, not through the view's own selection, which mirrors it.
@@ -91,6 +93,8 @@ public:
 
 signals:
     void cellClicked();
+    // A cell's text has changed, whoever wrote it.
+    void cellTextChanged(int row, int col);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -46,6 +46,23 @@ void bringToFront(QWidget& window) {
     window.activateWindow();
 }
 
+void activateWhenExposed(QWidget& window, const std::function<void()>& afterwards) {
+    QTimer::singleShot(0, &window, [w = &window, afterwards] {
+        if (!w->isActiveWindow())
+            w->activateWindow();
+        if (afterwards)
+            afterwards();
+    });
+}
+
+bool FrameWatch::changed(const QWidget& window) {
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    if (frame == known_)
+        return false;
+    known_ = frame;
+    return true;
+}
+
 NestedEvents::NestedEvents() {
     ++nestedHandlings;
 }

@@ -113,7 +113,7 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     setObjectName(QStringLiteral("WatchListWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
-    setProperty("helpSection", QString::fromLatin1(kHelpSection));
+    setProperty(tellurin::kHelpSection, QString::fromLatin1(kHelpAnchor));
     model = new WatchListModel(numbers, this);
     proxy = new WatchListProxy(*model, this);
 

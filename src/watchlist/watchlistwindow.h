@@ -84,7 +84,8 @@ public:
             *moveDownAction = nullptr, *fileOrderAction = nullptr;
 
     static constexpr const char* kTitle = "Watch List";
-    static constexpr const char* kHelpSection = "watchlist";
+    // The help file's section that F1 opens here.
+    static constexpr const char* kHelpAnchor = "watchlist";
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,19 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A started main window with its menus and the Analysis menu attached, as the program has them,
-// and the two windows opened through the menu's commands.
+// The analysis windows on a figure sheet alone, for what needs no main window; and a started main
+// window with its menus and the Analysis menu attached, as the program has them, with the two
+// windows opened through the menu's commands.
 
-#include "analysis/analysismenu.h"
 #include "analysis/marketpricewindow.h"
 #include "analysis/sensitivitymodel.h"
 #include "analysis/sensitivitywindow.h"
-#include "dialogs/menus.h"
+#include "menus/analysismenu.h"
+#include "menus/menus.h"
 #include "support/formfixture.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace tellurin::testing {
+
+// The sheet and the windows on it, opened on first use; no main window, no menus.
+struct AnalysisSheet {
+    explicit AnalysisSheet(const NumberSettings& ns = kEnglish) : sheet(services, ns) {}
+    ~AnalysisSheet() {
+        delete price_;
+        delete table_;
+    }
+    AnalysisSheet(const AnalysisSheet&) = delete;
+    AnalysisSheet& operator=(const AnalysisSheet&) = delete;
+
+    // The worked example: E 2, D 1, G 10, T 5, Y 8, worth 33.
+    void workedExample() {
+        for (int row = figure::First; row <= figure::Last; ++row)
+            sheet.setText(row, QStringList{"2", "1", "10", "5", "8"}.value(row - figure::First));
+        sheet.recalculate();
+    }
+    MarketPriceWindow& price() {
+        if (!price_)
+            price_ = new MarketPriceWindow(sheet, nullptr);
+        price_->present();
+        return *price_;
+    }
+    SensitivityWindow& table() {
+        if (!table_)
+            table_ = new SensitivityWindow(sheet, nullptr);
+        table_->present();
+        return *table_;
+    }
+    void typePrice(const QString& text) {
+        MarketPriceWindow& w = price();
+        w.Pricebox->clear();
+        QTest::keyClicks(w.Pricebox, text);
+    }
+    QString centreCell() {
+        SensitivityWindow& t = table();
+        const QModelIndex centre =
+            t.model->index(SensitivityWindow::kSteps, SensitivityWindow::kSteps);
+        return t.model->data(centre, Qt::DisplayRole).toString();
+    }
+    QString value() const { return sheet.valueText(); }
+    QString cell(int row) const { return sheet.text(row); }
+
+    RecordingServices services;
+    FigureSheet sheet;
+
+private:
+    QPointer<MarketPriceWindow> price_;
+    QPointer<SensitivityWindow> table_;
+};
 
 struct AnalysisForm : StartedForm {
     explicit AnalysisForm(const NumberSettings& ns = kEnglish)

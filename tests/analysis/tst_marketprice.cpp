@@ -19,6 +19,7 @@
 
 using namespace tellurin;
 using tellurin::testing::AnalysisForm;
+using tellurin::testing::AnalysisSheet;
 
 namespace {
 QString none() {
@@ -79,7 +80,7 @@ void TestMarketPrice::figuresForAPrice() {
     QFETCH(NumberSettings, settings);
     QFETCH(QString, price);
     QFETCH(QStringList, figures);
-    AnalysisForm s(settings);
+    AnalysisSheet s(settings);
     s.workedExample();
     s.typePrice(price);
     MarketPriceWindow& w = s.price();
@@ -118,7 +119,7 @@ void TestMarketPrice::badPrices() {
     QFETCH(QString, price);
     QFETCH(QString, status);
     QFETCH(QStringList, figures);
-    AnalysisForm s;
+    AnalysisSheet s;
     s.workedExample();
     s.typePrice(price);
     MarketPriceWindow& w = s.price();
@@ -150,13 +151,13 @@ void TestMarketPrice::followsEveryRecalculation() {
     }
     // A failed reading of the grid: the window says so, and offers nothing to write.
     s.grid().setRow(4);
-    s.grid().setText(QStringLiteral("1e999"));
+    s.writeCell(QStringLiteral("1e999"));
     s.f().Recalculate();
     QCOMPARE(w.Valuefigure->text(), QString::fromLatin1(statusText(Outcome::Incorrect)));
     QCOMPARE(w.Yieldfigure->text(), none());
     QVERIFY(!w.UseYield->isEnabled());
     // Figures the value box refuses give the value box's status everywhere.
-    s.grid().setText(QString());
+    s.writeCell(QString());
     s.f().Recalculate();
     QCOMPARE(w.Valuefigure->text(), s.value());
     QCOMPARE(shown(w), expected(s.f().params, 25, kEnglish));
@@ -316,7 +317,7 @@ void TestMarketPrice::longTermsNeverShowStaleFigures() {
     // Figures changed before the result came: only the latest figures' result is shown.
     for (const char* term : {"6000", "7000", "4000"}) {
         s.grid().setRow(4);
-        s.grid().setText(QString::fromLatin1(term));
+        s.writeCell(QString::fromLatin1(term));
         s.f().Recalculate();
         QCOMPARE(w.Yieldfigure->text(), working);
         QCOMPARE(w.Valuefigure->text(), s.value());

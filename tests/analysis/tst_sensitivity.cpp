@@ -27,6 +27,7 @@
 
 using namespace tellurin;
 using tellurin::testing::AnalysisForm;
+using tellurin::testing::AnalysisSheet;
 
 namespace {
 constexpr int kCentre = SensitivityWindow::kSteps;
@@ -136,7 +137,7 @@ void TestSensitivity::stepsSetTheHeadings() {
     QFETCH(QStringList, growths);
     QFETCH(QStringList, yields);
     QFETCH(QString, yieldStepText);
-    AnalysisForm s(settings);
+    AnalysisSheet s(settings);
     s.workedExample();
     SensitivityWindow& t = s.table();
     QCOMPARE(t.GrowthStep->value(), 2.0);
@@ -403,11 +404,11 @@ void TestSensitivity::missingFiguresEmptyTheTable() {
     s.workedExample();
     SensitivityWindow& t = s.table();
     s.grid().setRow(1);
-    s.grid().setText(QStringLiteral("1e999"));
+    s.writeCell(QStringLiteral("1e999"));
     s.f().Recalculate();
     QCOMPARE(t.model->rowCount(), 0);
     QCOMPARE(t.Statusline->text(), QString::fromLatin1(statusText(Outcome::Incorrect)));
-    s.grid().setText(QStringLiteral("2"));
+    s.writeCell(QStringLiteral("2"));
     s.f().Recalculate();
     QCOMPARE(s.centreCell(), QStringLiteral("33"));
     QVERIFY(t.Statusline->text().isEmpty());
@@ -422,7 +423,7 @@ void TestSensitivity::longTermsNeverShowAStaleTable() {
     QCOMPARE(t.model->rowCount(), 0);
     for (const char* yield : {"3", "4", "2.5"}) {
         s.grid().setRow(5);
-        s.grid().setText(QString::fromLatin1(yield));
+        s.writeCell(QString::fromLatin1(yield));
         s.f().Recalculate();
         QCOMPARE(t.model->rowCount(), 0);
     }

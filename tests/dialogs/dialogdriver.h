@@ -5,6 +5,7 @@
 // if it is still open, so a test never hangs in exec().
 
 #include "dialogs/conversionform.h"
+#include "support/formfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,5 +62,12 @@ private:
     Conversionform* waiting_ = nullptr;
     bool busy_ = false;
 };
+
+// The dialog as the Convert menu opens it over the started window: modal to it, the keys back to
+// its editor afterwards.
+inline void showConversions(StartedForm& s, const QString& kind) {
+    const ConversionHost host{s.f(), s.entry(), {}};
+    ShowConversions(s.f().sheet(), host, kind);
+}
 
 } // namespace tellurin::testing

@@ -95,7 +95,7 @@ void TestConversionform::looksAsLaidOut() {
         QCOMPARE(d.Conversionbox[0]->nextInFocusChain(), d.Thebutton[0]);
         QCOMPARE(d.Thebutton[0]->nextInFocusChain(), d.Thebutton[1]);
     });
-    ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+    showConversions(s, QStringLiteral("P/E Ratio"));
     QCOMPARE(driver.opened, 1);
     QCOMPARE(driver.caption, QStringLiteral("P/E Ratio"));
     QVERIFY(driver.upperBoxFocused);
@@ -172,7 +172,7 @@ void TestConversionform::conversions() {
         upperAfter = d.Conversionbox[0]->text();
         priceAfter = d.Conversionbox[1]->text();
     });
-    ShowConversions(s.f(), kind);
+    showConversions(s, kind);
     QCOMPARE(driver.opened, 1);
     QVERIFY(s.services.messages.empty());
     QCOMPARE(s.services.beeps, 0);
@@ -210,7 +210,7 @@ void TestConversionform::valuationUsesTheWrittenFigure() {
         d.Conversionbox[1]->setText(QStringLiteral("10"));
         d.Thebutton[0]->click();
     });
-    ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+    showConversions(s, QStringLiteral("P/E Ratio"));
     QCOMPARE(s.cell(1), QStringLiteral("3.333"));
     QCOMPARE(s.f().params.Earnings, 3.333f);
     QCOMPARE(s.value(), valueFor(3.333f, 0));
@@ -246,7 +246,7 @@ void TestConversionform::focusAndSelectionAfterOk() {
         d.Conversionbox[1]->setText(QStringLiteral("25"));
         d.Thebutton[0]->click();
     });
-    ShowConversions(s.f(), kind);
+    showConversions(s, kind);
     QCOMPARE(driver.opened, 1);
     QCOMPARE(s.grid().row(), row);
     QCOMPARE(s.grid().col(), 1);
@@ -287,7 +287,7 @@ void TestConversionform::enterMovesToTheNextControl() {
         focusAfter << QApplication::focusWidget()->objectName();
         QCOMPARE(d.Conversionbox[1]->text(), QStringLiteral("10"));
     });
-    ShowConversions(s.f(), QStringLiteral("Dividend Yield"));
+    showConversions(s, QStringLiteral("Dividend Yield"));
     QCOMPARE(driver.opened, 1);
     QCOMPARE(returnsSeen, 0);
     QCOMPARE(focusAfter, (QStringList{"Thebutton0", "Conversionbox0"}));
@@ -311,7 +311,7 @@ void TestConversionform::keysOfTheButtons() {
             QTest::keyClick(w, Qt::Key_Return);
             openAfterEnterOnOk = d.isVisible();
         });
-        ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+        showConversions(s, QStringLiteral("P/E Ratio"));
     }
     QVERIFY(openAfterEscape);
     QVERIFY(openAfterAltO);
@@ -325,7 +325,7 @@ void TestConversionform::keysOfTheButtons() {
         // An access key clicks its button after showing it pressed for a moment.
         closedByAltC = QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);
     });
-    ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+    showConversions(s, QStringLiteral("P/E Ratio"));
     QVERIFY(closedByAltC);
 }
 
@@ -353,7 +353,7 @@ void TestConversionform::closingChangesNothing() {
             d.close();
         closed = !d.isVisible();
     });
-    ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+    showConversions(s, QStringLiteral("P/E Ratio"));
     QVERIFY(closed);
     QCOMPARE(s.cell(1), QStringLiteral("4"));
     QCOMPARE(s.cell(2), QStringLiteral("3"));
@@ -370,14 +370,14 @@ void TestConversionform::reopenedDialogIsEmpty() {
             d.Conversionbox[1]->setText(QStringLiteral("25"));
             d.Thebutton[0]->click();
         });
-        ShowConversions(s.f(), QStringLiteral("P/E Ratio"));
+        showConversions(s, QStringLiteral("P/E Ratio"));
         QCOMPARE(failing.opened, 1);
     }
     QStringList texts;
     DialogDriver again([&](Conversionform& d) {
         texts << d.Conversionbox[0]->text() << d.Conversionbox[1]->text();
     });
-    ShowConversions(s.f(), QStringLiteral("Dividend Yield"));
+    showConversions(s, QStringLiteral("Dividend Yield"));
     QCOMPARE(texts, (QStringList{"", ""}));
     QCOMPARE(again.caption, QStringLiteral("Dividend Yield"));
 }

@@ -3,8 +3,8 @@
 // TechInfo, Online Help and F1.
 
 #include "dialogdriver.h"
-#include "dialogs/menus.h"
 #include "helpwindow.h"
+#include "menus/menus.h"
 #include "platform/helpviewer.h"
 #include "support/formfixture.h"
 

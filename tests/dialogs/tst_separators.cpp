@@ -90,7 +90,7 @@ void TestSeparators::dialogBox() {
                     text.at(0).toLatin1());
         boxText = d.Conversionbox[0]->text();
     });
-    ShowConversions(s.f(), conversion::kPeRatio);
+    showConversions(s, conversion::kPeRatio);
     QCOMPARE(driver.opened, 1);
     QCOMPARE(boxText, typed);
     QCOMPARE(strictNumber(typed.toStdString(), numbers).value_or(-1), value);

@@ -7,9 +7,9 @@
 // earlier runs kept as regression cases.
 
 #include "dialogdriver.h"
-#include "dialogs/menus.h"
 #include "mainwindow/chart.h"
 #include "mainwindow/toolbar.h"
+#include "menus/menus.h"
 #include "numbers/readings.h"
 #include "platform/imagebutton.h"
 #include "support/formfixture.h"
@@ -39,7 +39,8 @@ class Soak {
 public:
     Soak(quint64 seed) : rng_(seed) {
         menus_ = std::make_unique<Menus>(s_.f());
-        QObject::connect(&s_.f(), &Morvaneform::recalculated, &s_.f(), [this] { afterRecalc(); });
+        QObject::connect(&s_.f().sheet(), &FigureSheet::recalculated, &s_.f(),
+                         [this] { afterRecalc(); });
         driver_ = std::make_unique<DialogDriver>([this](Conversionform& d) { fillDialog(d); });
     }
 
@@ -74,7 +75,7 @@ private:
     }
 
     QString step() {
-        Morvaneform& f = s_.f();
+        auto& f = s_.f();
         const int kind = pick(100);
         if (kind < 45) {
             static const char keys[] = "0123456789.,.-,-axz +";
@@ -176,7 +177,7 @@ private:
         ++recalcs_;
         cleared_ = false;
         // The figures are what the grid's texts read as, up to the row that failed.
-        Morvaneform& f = s_.f();
+        auto& f = s_.f();
         const float got[] = {f.params.Earnings, f.params.Dividends, f.params.Growth, f.params.Term,
                              f.params.Yield};
         const bool failed = f.Valuebox->text() == QLatin1String(statusText(Outcome::Incorrect));
@@ -199,7 +200,7 @@ private:
     }
 
     QString check() {
-        Morvaneform& f = s_.f();
+        auto& f = s_.f();
         const Grid& g = s_.grid();
         if (g.selStartRow() != g.selEndRow() || g.selStartCol() != 1 || g.selEndCol() != 1)
             return QStringLiteral("the selection is not one cell of the value column");

@@ -90,7 +90,7 @@ struct Snapshot {
 };
 
 // A point of the main window for a position in the chart's drawing area, in whole pixels.
-QPoint windowPoint(Morvaneform& f, int chartPixelX, int chartPixelY) {
+QPoint windowPoint(testing::OpenForm& f, int chartPixelX, int chartPixelY) {
     const int b = f.chart->Picture1->borderWidth();
     return f.chart->Picture1->mapTo(&f, QPoint(chartPixelX + b, chartPixelY + b));
 }
@@ -345,7 +345,7 @@ void TestChart::buttons() {
 
 void TestChart::realMouse() {
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     Chart& c = *f.chart;
     QWindow* win = f.windowHandle();
     s.setFigures({"2", "1", "", "", "8"});
@@ -468,7 +468,7 @@ void TestChart::termAxis() {
 
 void TestChart::axesSurviveMinimising() {
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     const QImage growth = f.chart->Picture2->grab().toImage();
     const QImage term = f.chart->Picture3->grab().toImage();
     f.showMinimized();

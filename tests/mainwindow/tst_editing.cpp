@@ -161,13 +161,13 @@ void TestEditing::backspaceAfterNavigationKeepsCell() {
     StartedForm s;
     keys(s, QStringLiteral("12{Enter}"));
     s.grid().setRow(2);
-    s.grid().setText(QStringLiteral("3"));
+    s.writeCell(QStringLiteral("3"));
     keys(s, QStringLiteral("{BS}"));
     QCOMPARE(s.cell(2), QStringLiteral("3"));
     QVERIFY(s.entry().text().isEmpty());
     // A point typed before any digit writes without recalculating.
     s.f().Valuebox->setText(QStringLiteral("marker"));
-    s.f().params.Earnings = 0;
+    s.f().sheet().setFigure(figure::Earnings, 0);
     QTest::sendKeyEvent(QTest::Press, s.form->windowHandle(), Qt::Key_Period, '.', {});
     QCOMPARE(s.cell(2), QStringLiteral("."));
     QCOMPARE(s.value(), QStringLiteral("marker"));
@@ -177,7 +177,7 @@ void TestEditing::backspaceAfterNavigationKeepsCell() {
     QCOMPARE(s.value(), QStringLiteral("Term missing"));
     // A release after which the figures are those of the value box leaves the box alone.
     s.f().Valuebox->setText(QStringLiteral("marker"));
-    s.f().params.Earnings = 0;
+    s.f().sheet().setFigure(figure::Earnings, 0);
     QTest::keyRelease(s.form->windowHandle(), Qt::Key_Shift);
     QCOMPARE(s.value(), QStringLiteral("marker"));
 }
@@ -362,7 +362,7 @@ void TestEditing::gridClick() {
     QFETCH(QString, text);
     s.setFigures({"2", "1", "10", "5", "8"});
     s.grid().setRow(row);
-    s.grid().setText(text);
+    s.writeCell(text);
     s.grid().setRow(1);
     s.f().Detailgrid->show();
     const QModelIndex index = s.grid().model()->index(row - 1, 0);

@@ -34,7 +34,7 @@ private slots:
 
 void TestMorvaneform::startupState() {
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     QCOMPARE(f.windowTitle(), QStringLiteral("Tellurin v4.1"));
     QCOMPARE(f.AppDate, QStringLiteral("(19-Apr-97)"));
     QCOMPARE(s.value(), QStringLiteral("Annual Earnings missing"));
@@ -265,7 +265,7 @@ void TestMorvaneform::yieldPick() {
     StartedForm s;
     s.type(QStringLiteral("2"));
     QFETCH(int, item);
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     const QRect r = f.Yieldlist->visualItemRect(f.Yieldlist->item(item));
     f.Yieldlist->scrollToItem(f.Yieldlist->item(item));
     QTest::mouseClick(f.Yieldlist->viewport(), Qt::LeftButton, {},
@@ -301,14 +301,14 @@ void TestMorvaneform::yieldPickIgnoredWhileBusy() {
 
 void TestMorvaneform::yieldKeyboardPicksAgain() {
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     f.Yieldlist->setListIndex(0);
     f.Yieldlist->setFocus();
     QTest::keyClick(f.Yieldlist, Qt::Key_Down);
     QCOMPARE(s.cell(5), QStringLiteral("1"));
     QCOMPARE(f.Yieldlist->listIndex(), 0);
     s.grid().setRow(5);
-    s.grid().setText(QStringLiteral("9"));
+    s.writeCell(QStringLiteral("9"));
     QTest::keyClick(f.Yieldlist, Qt::Key_Down);
     QCOMPARE(s.cell(5), QStringLiteral("1"));
 }

@@ -52,7 +52,7 @@ private:
 
 void TestPalette::readableUnderADarkPalette() {
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     const QPalette dark = darkPalette();
     // The grids: the system's own pair, not a fixed white and black.
     for (Grid* g : {f.Thegrid, f.Detailgrid}) {

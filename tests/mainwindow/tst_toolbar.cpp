@@ -295,11 +295,11 @@ void TestToolbar::step() {
     QFETCH(NumberSettings, settings);
     StartedForm s(settings);
     selectRow(s, row);
-    s.grid().setText(text);
+    s.writeCell(text);
     // Signs that Recalculate ran even where the cell stays as it was.
     s.f().Detailgrid->show();
     s.f().Valuebox->setText(QStringLiteral("stale"));
-    s.f().params.Earnings = 99;
+    s.f().sheet().setFigure(figure::Earnings, 99);
     const int beepsBefore = s.services.beeps;
 
     click(s, k);
@@ -406,14 +406,14 @@ void TestToolbar::clearAll() {
     QFETCH(bool, menus);
     QFETCH(int, busy);
     StartedForm s;
-    Morvaneform& f = s.f();
+    auto& f = s.f();
     // The fixture builds no menus: the test listens where they do, and notes what the form
     // shows at that moment. The menus act after the detail table, before the figures go.
     int announced = 0;
     bool detailHidden = false;
     QString earnings;
     if (menus) {
-        QObject::connect(&f, &Morvaneform::clearing, &f, [&] {
+        QObject::connect(&f.sheet(), &FigureSheet::clearing, &f, [&] {
             ++announced;
             detailHidden = !f.Detailgrid->isVisible();
             earnings = s.cell(1);

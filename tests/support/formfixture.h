@@ -3,7 +3,7 @@
 // A started main window for in-process tests: recording services, English number settings
 // unless a test passes others, start-up and the first activation done.
 
-#include "mainwindow/morvaneform.h"
+#include "support/openform.h"
 #include "support/recordingservices.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace tellurin::testing {
 struct StartedForm {
     explicit StartedForm(const NumberSettings& ns = kEnglish) {
         services.screen = {15360, 11520};
-        form = std::make_unique<Morvaneform>(services, ns);
+        form = std::make_unique<OpenForm>(services, ns);
         form->Form_Load();
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get(), 2000))
@@ -30,7 +30,7 @@ struct StartedForm {
             form->hide();
     }
 
-    Morvaneform& f() { return *form; }
+    OpenForm& f() { return *form; }
     Grid& grid() { return *form->Thegrid; }
     EditBox& entry() { return *form->Entry[0]; }
     QString cell(int row) const { return form->Thegrid->cellText(row, 1); }
@@ -44,15 +44,17 @@ struct StartedForm {
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(form->windowHandle(), k, mods);
     }
+    // Writes the grid's current cell as the program's own areas do (a figure's through the sheet).
+    void writeCell(const QString& text) { form->writeCell(text); }
     // Writes figures straight into the grid's value column (rows 1 to 5), as a user would have.
     void setFigures(const QStringList& texts) {
         for (int r = 1; r <= texts.size() && r <= 5; ++r)
-            form->Thegrid->setRow(r), form->Thegrid->setText(texts[r - 1]);
+            form->sheet().setText(r, texts[r - 1]);
         form->Thegrid->setRow(form->Thegrid->selStartRow());
     }
 
     RecordingServices services;
-    std::unique_ptr<Morvaneform> form;
+    std::unique_ptr<OpenForm> form;
 };
 
 } // namespace tellurin::testing

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/menus.h"
+#include "menus/menus.h"
 
 #include "dialogs/conversionform.h"
 #include "mainwindow/morvaneform.h"
 #include "platform/helpviewer.h"
+#include "platform/windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +14,11 @@
 
 namespace tellurin {
 
-Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
-    QMenuBar* bar = f_.menuBar();
+Menus::Menus(Morvaneform& form)
+    : QObject(&form), form_(form), sheet_(form.sheet()),
+      host_(std::make_unique<ConversionHost>(
+          ConversionHost{form, *form.editor(), [this] { showHelp(); }})) {
+    QMenuBar* bar = form_.menuBar();
     mnuExit = bar->addMenu(QStringLiteral("&File"));
     mnuExitsub = mnuExit->addAction(QStringLiteral("E&xit System"));
     conversionsmenu = bar->addMenu(QStringLiteral("&Convert"));
@@ -44,9 +48,9 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     PEtoearnings->setShortcut(ctrlE);
     yieldtodividends->setShortcut(ctrlD);
 
-    peShortcut = new QShortcut(ctrlE, &f_);
-    dividendsShortcut = new QShortcut(ctrlD, &f_);
-    helpShortcut = new QShortcut(QKeySequence(Qt::Key_F1), &f_);
+    peShortcut = new QShortcut(ctrlE, &form_);
+    dividendsShortcut = new QShortcut(ctrlD, &form_);
+    helpShortcut = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
     for (QShortcut* s : {peShortcut, dividendsShortcut, helpShortcut}) {
         s->setContext(Qt::WindowShortcut);
         s->setAutoRepeat(false);
@@ -62,22 +66,21 @@ Menus::Menus(Morvaneform& form) : QObject(&form), f_(form) {
     connect(dividendsShortcut, &QShortcut::activatedAmbiguously, this,
             [this] { convertShortcut(yieldtodividends); });
     connect(helpShortcut, &QShortcut::activated, this, &Menus::showHelp);
-    connect(&f_, &Morvaneform::helpRequested, this, &Menus::showHelp);
     // Clear offers Yield to Dividends again; PE to Earnings keeps its state.
-    connect(&f_, &Morvaneform::clearing, yieldtodividends,
+    connect(&sheet_, &FigureSheet::clearing, yieldtodividends,
             [this] { yieldtodividends->setEnabled(true); });
 }
 
 Menus::~Menus() = default;
 
 void Menus::mnuExitsub_Click() {
-    f_.services.endProgram();
+    sheet_.services().endProgram();
 }
 
 void Menus::conversionsmenu_Click() {
     PEtoearnings->setEnabled(false);
     yieldtodividends->setEnabled(false);
-    const int row = f_.Thegrid->row();
+    const int row = form_.currentRow();
     if (row == figure::Earnings)
         PEtoearnings->setEnabled(true);
     else if (row == figure::Dividends)
@@ -85,20 +88,20 @@ void Menus::conversionsmenu_Click() {
 }
 
 void Menus::PEtoearnings_Click() {
-    ShowConversions(f_, conversion::kPeRatio);
+    ShowConversions(sheet_, *host_, conversion::kPeRatio);
 }
 
 void Menus::yieldtodividends_Click() {
-    ShowConversions(f_, conversion::kDividendYield);
+    ShowConversions(sheet_, *host_, conversion::kDividendYield);
 }
 
 void Menus::helpsubmenu_Click() {
-    f_.services.postKey(Qt::Key_F1);
+    sheet_.services().postKey(Qt::Key_F1);
 }
 
 void Menus::mnuTechInfo_Click() {
-    f_.services.messageBox(
-        {QStringLiteral("Application: ") + f_.AppTitle + QStringLiteral(" ") + f_.AppDate,
+    sheet_.services().messageBox(
+        {QStringLiteral("Application: ") + form_.appTitle() + QStringLiteral(" ") + form_.appDate(),
          QStringLiteral("TechInfo"), Buttons::Ok, Icon::Information});
 }
 
@@ -108,7 +111,7 @@ void Menus::showHelp() {
     QString section;
     if (const QWidget* active = QApplication::activeWindow())
         section = active->property(kHelpSection).toString();
-    help_->open(f_.helpFile, section);
+    help_->open(form_.helpFilePath(), section);
 }
 
 void Menus::convertShortcut(QAction* item) {

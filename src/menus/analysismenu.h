@@ -16,6 +16,7 @@ namespace tellurin {
 
 class Menus;
 class Morvaneform;
+class FigureSheet;
 class MarketPriceWindow;
 class SensitivityWindow;
 
@@ -38,7 +39,8 @@ public:
 private:
     void priceChanged();
 
-    Morvaneform& f_;
+    Morvaneform& form_;
+    FigureSheet& sheet_;
     QPointer<MarketPriceWindow> price_;
     QPointer<SensitivityWindow> table_;
     QString keptPrice_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's menu bar and its commands, the Convert shortcuts and F1 help.
+// The main window's menu bar and its commands, the Convert shortcuts and F1 help: the wiring
+// between the main window and the windows it opens.
 
 #include <QObject>
 #include <memory>
@@ -12,7 +13,9 @@ class QShortcut;
 namespace tellurin {
 
 class Morvaneform;
+class FigureSheet;
 class HelpViewer;
+struct ConversionHost;
 
 class Menus : public QObject {
     Q_OBJECT
@@ -44,7 +47,6 @@ public:
     // F1: the help file at its contents, or at the section that the active window names in its
     // property kHelpSection (the analysis windows do).
     void showHelp();
-    static constexpr const char* kHelpSection = "helpSection";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -53,7 +55,9 @@ private:
     // A Convert shortcut acts exactly when the opened menu would offer its item.
     void convertShortcut(QAction* item);
 
-    Morvaneform& f_;
+    Morvaneform& form_;
+    FigureSheet& sheet_;
+    std::unique_ptr<ConversionHost> host_;
     std::unique_ptr<HelpViewer> help_;
 };
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/analysismenu.h"
+#include "menus/analysismenu.h"
 
 #include "analysis/marketpricewindow.h"
 #include "analysis/sensitivitywindow.h"
-#include "dialogs/menus.h"
 #include "mainwindow/morvaneform.h"
+#include "menus/menus.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -15,9 +15,10 @@
 
 namespace tellurin {
 
-AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus) : QObject(&form), f_(form) {
-    analysismenu = new QMenu(QStringLiteral("&Analysis"), f_.menuBar());
-    f_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
+AnalysisMenu::AnalysisMenu(Morvaneform& form, Menus& menus)
+    : QObject(&form), form_(form), sheet_(form.sheet()) {
+    analysismenu = new QMenu(QStringLiteral("&Analysis"), form_.menuBar());
+    form_.menuBar()->insertMenu(menus.Helpmenu->menuAction(), analysismenu);
     marketPriceItem = analysismenu->addAction(QStringLiteral("Market Price..."));
     sensitivityItem = analysismenu->addAction(QStringLiteral("Sensitivity Table..."));
     marketPriceItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -41,7 +42,7 @@ SensitivityWindow* AnalysisMenu::sensitivity() const {
 
 void AnalysisMenu::marketPriceItem_Click() {
     if (!price_) {
-        price_ = new MarketPriceWindow(f_);
+        price_ = new MarketPriceWindow(sheet_, &form_);
         // The price typed is there again when the window is opened again (a stray Esc closes
         // it); the program forgets it when it ends.
         price_->Pricebox->setText(keptPrice_);
@@ -62,7 +63,7 @@ void AnalysisMenu::marketPriceItem_Click() {
 
 void AnalysisMenu::sensitivityItem_Click() {
     if (!table_) {
-        table_ = new SensitivityWindow(f_);
+        table_ = new SensitivityWindow(sheet_, &form_);
         connect(table_, &AnalysisWindow::closed, this, [this] { table_ = nullptr; });
     }
     table_->present();

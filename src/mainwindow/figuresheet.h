@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The five figures as the program holds them: the texts of the parameter grid's figure column
+// (the grid shows them), what the last recalculation read from them and what it came to. It has
+// no widgets: the main window shows it, and every window that uses or writes figures takes it.
+
+#include "numbers/settings.h"
+#include "platform/services.h"
+#include "valuation/engine.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+namespace tellurin {
+
+// Rows and columns of the parameter grid: a heading row, then one row a figure; a label column,
+// then the figures' column.
+namespace figure {
+inline constexpr int HeadingRow = 0;
+inline constexpr int Earnings = 1;
+inline constexpr int Dividends = 2;
+inline constexpr int Growth = 3;
+inline constexpr int Term = 4;
+inline constexpr int Yield = 5;
+inline constexpr int First = Earnings;
+inline constexpr int Last = Yield;
+inline constexpr int Count = Last - First + 1;
+inline constexpr int LabelColumn = 0;
+inline constexpr int Column = 1;
+} // namespace figure
+
+// A figure the program itself writes into the grid: the row and the cell's new text.
+struct FigureEntry {
+    int row = 0;
+    QString text;
+};
+
+class FigureSheet : public QObject {
+    Q_OBJECT
+public:
+    FigureSheet(Services& services, const NumberSettings& numbers, QObject* parent = nullptr);
+
+    Services& services() const { return services_; }
+    const NumberSettings& numbers() const { return numbers_; }
+
+    // The text of a figure row; empty for any other row.
+    QString text(int row) const;
+    // Only figure rows are written; textChanged follows a real change.
+    void setText(int row, const QString& text);
+
+    // The engine's input as the last recalculation read it (rows read before a failed one
+    // included), or as clear() and setFigure() left it.
+    const ParameterSet& params() const { return params_; }
+    // A figure written straight into the engine's input, before its text is entered: it counts
+    // only until the next recalculation reads the texts.
+    void setFigure(int row, float value);
+    // Whether the last recalculation read all five texts: params() then holds the sheet's figures.
+    bool figuresRead() const { return valueFigures_.has_value(); }
+    // Whether the texts (as a recalculation reads them) differ from the figures the value was
+    // computed from; also true when the last reading failed.
+    bool figuresChangedSinceValue() const;
+    // What the last recalculation came to, and the value box's text for it.
+    Outcome outcome() const { return outcome_; }
+    const QString& valueText() const { return valueText_; }
+
+    // Reads the five texts and values them: Outcome::Incorrect for a text without a float,
+    // otherwise the engine's outcome. Emits recalculating first, then valueChanged and
+    // recalculated, whatever the outcome.
+    Outcome recalculate();
+    // The one way the program's windows put figures in, as a user's OK would: each text goes into
+    // its row, figuresEntered(last row) lets the main window highlight it and empty the editor
+    // (the next key typed starts a new figure there), then beforeRecalculate runs (a dialog closes
+    // itself there) and the value is recalculated once.
+    void enterFigures(std::initializer_list<FigureEntry> entries,
+                      const std::function<void()>& beforeRecalculate = {});
+    // Clear: emits clearing, runs beforeEmptying (the main window empties its editor there),
+    // then every figure becomes 0 and every text empty.
+    void clear(const std::function<void()>& beforeEmptying = {});
+
+signals:
+    void textChanged(int row, const QString& text);
+    // For the window that shows the sheet: a recalculation begins; its value text is in.
+    void recalculating();
+    void valueChanged(const QString& text);
+    // After every recalculation, whatever its outcome.
+    void recalculated(Outcome outcome);
+    // For the window that shows the sheet: entered figures are written, the last in `row`.
+    void figuresEntered(int row);
+    // Clear has begun: the figures go next. The Convert menu answers it by offering its Yield to
+    // Dividends item again.
+    void clearing();
+
+private:
+    // A text as a recalculation stores it: its reading rounded to a float; none beyond the float
+    // range.
+    std::optional<float> readFigure(const QString& text) const;
+    static float& figureOf(ParameterSet& p, int row);
+
+    Services& services_;
+    NumberSettings numbers_;
+    std::array<QString, figure::Count> texts_;
+    ParameterSet params_;
+    Outcome outcome_ = Outcome::Nothing;
+    QString valueText_;
+    // The figures of the last value the box shows; none after a failed reading.
+    std::optional<std::array<float, figure::Count>> valueFigures_;
+};
+
+} // namespace tellurin
