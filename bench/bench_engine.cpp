@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine runs on every keystroke and the detail table on a button press: both must stay far
 // below what a user notices, up to the longest term accepted. So must the price analysis, which
-// reruns Evaluate: the implied figures some twelve times, the table once a cell.
+// reruns the engine: the implied figures some seven times each, the table once a cell.
 
 #include "valuation/analysis.h"
 #include "valuation/detail.h"

@@ -196,8 +196,15 @@ def start_xvfb(number, fbdir):
          "-fbdir", fbdir, "-displayfd", str(write_end)],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 10)
-    answer = os.read(read_end, 16) if ready else b""
+    # The number and its line end come in two writes; closing the pipe between them ends Xvfb.
+    answer = b""
+    deadline = time.monotonic() + 10
+    while not answer.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            break
+        answer += chunk
     os.close(read_end)
     if not answer.strip():
         xvfb.kill()

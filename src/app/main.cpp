@@ -27,6 +27,8 @@ namespace xpm {
 namespace {
 // The menu bar's extension button asks the style for a PNG icon, which loads those plugins too;
 // the button only shows when the menu bar is too narrow for its menus, which never happens here.
+// So do a message box's buttons (OK, Yes, No, Cancel), whose pictures come from the icon theme
+// or else from image files: they go without (the box's own picture is drawn by the program).
 class NoFileIcons : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -35,6 +37,12 @@ public:
         if (sp == SP_ToolBarHorizontalExtensionButton || sp == SP_ToolBarVerticalExtensionButton)
             return QIcon();
         return QProxyStyle::standardIcon(sp, option, widget);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 };
 

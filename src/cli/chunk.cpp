@@ -11,7 +11,6 @@ void Chunk::clear() {
     records.clear();
     out.clear();
     diagnostics.clear();
-    reports = 0;
     failed = 0;
     unreadablePrices = 0;
     weight = 0;

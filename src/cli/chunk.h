@@ -22,15 +22,12 @@ struct Chunk {
     listfile::Records records;
     std::string out;
     std::string diagnostics; // one report a line, each ending with '\n'
-    long reports = 0;
     long failed = 0;
     long unreadablePrices = 0;
     // The input bytes counted against the pipeline's bound while the chunk is on the way.
     std::size_t weight = 0;
 
     void clear();
-    // The bytes held, for the bound on memory in flight.
-    std::size_t held() const { return raw.capacity() + records.bytes() + out.capacity(); }
 };
 
 // Written chunks come back for the reader to fill again: their buffers keep their capacity, so

@@ -24,7 +24,7 @@ class BatchReader {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
     // A chunk is cut at the first record end after this many bytes.
-    static constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
+    static constexpr std::size_t kChunkBytes = std::size_t{128} * 1024;
 
     // `delimiter`: the one to read with, or 0 to guess it from the header line.
     BatchReader(ByteSource& in, char delimiter,

@@ -47,7 +47,7 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
         return v;
     }
     v.result.outcome = ComputeValue(v.params);
-    const Evaluation e = EvaluationOf(v.result.outcome, v.params, ns);
+    const Evaluation e = EvaluationOf(*v.result.outcome, v.params, ns);
     v.result.text = e.Text;
     v.result.failed = e.Failed;
     if (!e.Failed)

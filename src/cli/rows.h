@@ -24,8 +24,8 @@ inline constexpr std::string_view kPriceName = listfile::kPriceColumn;
 using FigureTexts = std::array<std::string_view, kFigures>;
 
 struct RowResult {
-    // What the value box came to; Incorrect also for a figure that did not read.
-    Outcome outcome = Outcome::Incorrect;
+    // What the value box came to; none when a figure did not read or holds no float.
+    std::optional<Outcome> outcome;
     std::string text;
     // No value: a figure did not read, or the value box's own Failed flag (a status text).
     bool failed = true;
@@ -76,10 +76,13 @@ struct PriceResult {
     PriceTexts texts;
 };
 
-// The analysis of valued figures at a price that was read, with its texts.
-inline PriceResult analysedAt(const ParameterSet& figures, double price, const NumberSettings& ns) {
+// The analysis of valued figures at a price that was read, with its texts. The row's value, when
+// there is one (`value`: the outcome; the figures' TheoreticValue), is not computed again.
+inline PriceResult analysedAt(const ParameterSet& figures, std::optional<Outcome> value,
+                              double price, const NumberSettings& ns) {
     PriceResult out;
-    out.analysis = AnalysePrice(figures, price, ns);
+    out.analysis =
+        value ? AnalysePrice(figures, *value, price, ns) : AnalysePrice(figures, price, ns);
     out.texts = TextsOf(out.analysis, ns);
     return out;
 }

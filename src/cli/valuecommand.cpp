@@ -81,7 +81,7 @@ int valueCommand(const QStringList& args) {
             print(stderr, "tellurin: " + problem + "\n");
             return kUsage;
         }
-        analysis = analysedAt(v.params, *number, ns);
+        analysis = analysedAt(v.params, v.result.outcome, *number, ns);
     }
 
     std::optional<DetailTable> table;

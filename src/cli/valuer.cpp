@@ -36,7 +36,6 @@ void Valuer::value(Chunk& c) const {
 void Valuer::report(Chunk& c, long line, const std::string& text) const {
     c.diagnostics.append(options_.inputName).append(":").append(std::to_string(line));
     c.diagnostics.append(": ").append(text).push_back('\n');
-    ++c.reports;
 }
 
 // Why a row with too few or too many fields cannot be valued; empty when it can. Fields
@@ -164,7 +163,7 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
                 price.emplace().problem = rowName(c, r) + priceProblem;
                 ++c.unreadablePrices;
             } else if (readable) {
-                price = analysedAt(params, *number, options_.numbers);
+                price = analysedAt(params, result.outcome, *number, options_.numbers);
             }
         }
     }

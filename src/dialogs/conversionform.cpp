@@ -44,7 +44,8 @@ Conversionform::Conversionform(FigureSheet& sheet, const ConversionHost& host)
     // Modal to the main window only: the help window that F1 opens from here stays usable.
     setWindowModality(Qt::WindowModal);
     setFont(style::sans(8.25, true));
-    style::setBackground(this, QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+    style::setWindowClassBackground(
+        this, QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
     move(twips::toPixels(kWindow.left), twips::toPixels(kWindow.top));
     setFixedSize(twips::toPixels(kWindow.width), twips::toPixels(kWindow.height));
 

@@ -309,6 +309,9 @@ bool groupsOfThree(std::string_view text, const NumberSettings& ns) {
 } // namespace
 
 CheckedNumber checkNumber(std::string_view text, const NumberSettings& ns) {
+    // A plain text has no grouping separator to misplace.
+    if (const auto plain = plainNumber(text, ns))
+        return {CheckedNumber::Result::Number, *plain};
     const auto parts = strictParts(text, ns);
     if (!parts)
         return {CheckedNumber::Result::NotANumber, 0};

@@ -9,9 +9,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <algorithm>
+#include <map>
+#include <utility>
 
 namespace tellurin {
 
@@ -27,6 +33,34 @@ struct ReactivateAfterwards {
             back->activateWindow();
     }
 };
+// The box's picture, drawn here: the style's own would be read from an image file, and reading
+// one loads every image-format plugin and walks the icon themes first. Drawn once per size.
+QPixmap messageIcon(Icon icon, const QWidget& box) {
+    static std::map<std::pair<int, qreal>, QPixmap> drawn[2];
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal ratio = box.devicePixelRatioF();
+    QPixmap& pixmap = drawn[icon == Icon::Question ? 1 : 0][{size, ratio}];
+    if (!pixmap.isNull())
+        return pixmap;
+    pixmap = QPixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1, 1, size - 2, size - 2);
+    // A blue disc with a white glyph, 5.6:1 between the two.
+    p.setPen(QPen(QColor(0, 64, 128), 1));
+    p.setBrush(QColor(0, 102, 204));
+    p.drawEllipse(disc);
+    QFont font = box.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(1, size * 2 / 3));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(disc, Qt::AlignCenter,
+               icon == Icon::Question ? QStringLiteral("?") : QStringLiteral("i"));
+    return pixmap;
+}
 } // namespace
 
 Answer QtServices::messageBox(const MessageRequest& request) {
@@ -38,17 +72,10 @@ Answer QtServices::messageBox(const MessageRequest& request) {
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
-    switch (request.icon) {
-    case Icon::None:
+    if (request.icon == Icon::None)
         box.setIcon(QMessageBox::NoIcon);
-        break;
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    else
+        box.setIconPixmap(messageIcon(request.icon, box));
     if (request.buttons == Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/style.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tellurin::style {
 
@@ -64,6 +67,27 @@ void setBackground(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void setWindowClassBackground(QWidget* window, const QColor& c) {
+    struct Built {
+        qint64 from = 0;
+        QRgb colour = 0;
+    };
+    static std::map<QByteArray, Built> built;
+    const QByteArray className = window->metaObject()->className();
+    const QPalette desktop = QGuiApplication::palette();
+    Built& b = built[className];
+    if (b.from != desktop.cacheKey() || b.colour != c.rgba()) {
+        QPalette p = desktop;
+        p.setColor(QPalette::Window, c);
+        p.setColor(QPalette::Base, c);
+        // No roles of its own to resolve: the window and its controls take it as it is.
+        p.setResolveMask(0);
+        QApplication::setPalette(p, className.constData());
+        b = {desktop.cacheKey(), c.rgba()};
+    }
+    window->setAutoFillBackground(true);
 }
 
 void setForeground(QWidget* w, const QColor& c) {

@@ -30,6 +30,12 @@ double contrast(const QColor& a, const QColor& b);
 QColor mutedText(const QColor& background, const QColor& text);
 
 void setBackground(QWidget* w, const QColor& c);
+// The background of a window that is made again for every opening (a dialog): the palette is the
+// application's for the window's class, made once (again only when the desktop's palette
+// changes). The style keeps a control's drawn pictures under its palette's key, and a palette set
+// on a widget is resolved into a new one, under a new key, for every widget made below it: set on
+// every opening, each opening would add pictures to that cache that none reuses.
+void setWindowClassBackground(QWidget* window, const QColor& c);
 void setForeground(QWidget* w, const QColor& c);
 
 } // namespace tellurin::style

@@ -3,16 +3,22 @@
 
 namespace tellurin {
 
-PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSettings& ns) {
+PriceAnalysis AnalysePrice(const ParameterSet& p, Outcome value, double price,
+                           const NumberSettings& ns) {
     PriceAnalysis out;
-    ParameterSet q = p;
-    out.Value = ComputeValue(q);
-    out.TheoreticValue = out.Value == Outcome::Value ? q.TheoreticValue : 0.0f;
+    out.Value = value;
+    out.TheoreticValue = value == Outcome::Value ? p.TheoreticValue : 0.0f;
     out.Dividends = p.Dividends;
-    out.MarginOfSafety = MarginFor(out.Value, q.TheoreticValue, price);
+    out.MarginOfSafety = MarginFor(value, p.TheoreticValue, price);
     out.ImpliedYield = ImpliedYield(p, price, ns);
     out.ImpliedGrowth = ImpliedGrowth(p, price, ns);
     return out;
+}
+
+PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSettings& ns) {
+    ParameterSet q = p;
+    const Outcome value = ComputeValue(q);
+    return AnalysePrice(q, value, price, ns);
 }
 
 PriceTexts TextsOf(const PriceAnalysis& a, const NumberSettings& ns) {

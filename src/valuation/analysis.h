@@ -30,6 +30,10 @@ struct PriceAnalysis {
 };
 
 PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSettings& ns);
+// The same for figures already valued: `value` is what ComputeValue gave for them, and
+// p.TheoreticValue the value it stored.
+PriceAnalysis AnalysePrice(const ParameterSet& p, Outcome value, double price,
+                           const NumberSettings& ns);
 
 // The analysis as the Market Price window and the command line show it.
 struct PriceTexts {

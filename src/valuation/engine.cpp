@@ -58,19 +58,8 @@ std::optional<float> toFloat(double value) {
 Outcome ComputeValue(ParameterSet& p) {
     const float E = p.Earnings;
     const float T = p.Term;
-    const float Y = p.Yield;
-
-    if (E == 0.0f && Y == 0.0f && T == 0.0f)
-        return Outcome::Nothing;
-    if (E == 0.0f)
-        return Outcome::EarningsMissing;
-    if (Y == 0.0f)
-        return Outcome::YieldMissing;
-    if (T == 0.0f)
-        return Outcome::TermMissing;
-    // An infinite term is refused here too.
-    if (T > kTermCap)
-        return Outcome::TermTooLong;
+    if (const Outcome checked = checksOf(p); checked != Outcome::Value)
+        return checked;
     const std::optional<Rates> rates = checkFigures(p);
     if (!rates)
         return Outcome::Incorrect;

@@ -19,6 +19,26 @@ struct Rates {
     double discountBase = 0; // 1 + y
 };
 
+// The value box's checks on the figures, in the order Evaluate makes them: the status of the
+// first that fails, or Outcome::Value when the arithmetic may start.
+inline Outcome checksOf(const ParameterSet& p) {
+    const float E = p.Earnings;
+    const float T = p.Term;
+    const float Y = p.Yield;
+    if (E == 0.0f && Y == 0.0f && T == 0.0f)
+        return Outcome::Nothing;
+    if (E == 0.0f)
+        return Outcome::EarningsMissing;
+    if (Y == 0.0f)
+        return Outcome::YieldMissing;
+    if (T == 0.0f)
+        return Outcome::TermMissing;
+    // An infinite term is refused here too.
+    if (T > kTermCap)
+        return Outcome::TermTooLong;
+    return Outcome::Value;
+}
+
 // nullopt for a term above kTermCap, a figure that is not a finite number, or a yield so small
 // that its rate underflows to 0.
 inline std::optional<Rates> checkFigures(const ParameterSet& p) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "valuation/impliedfigure.h"
 
+#include "numbers/digits.h"
 #include "numbers/readings.h"
 #include "numbers/texts.h"
+#include "valuation/figures.h"
 #include "valuation/margin.h"
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,6 +34,22 @@ std::optional<float> readBack(const std::string& text, const NumberSettings& ns)
 // The figure the grid holds once `figure` is written into a cell.
 std::optional<float> gridFigure(float figure, const NumberSettings& ns) {
     return readBack(formatGeneral(figure, ns), ns);
+}
+
+// The same without the texts: the grid text is the float's seven significant digits (the same
+// in every number settings), and reading it back rounds that decimal to a double, then to a
+// float.
+std::optional<float> quickGridFigure(float figure) {
+    if (!std::isfinite(figure))
+        return gridFigure(figure, kEnglish);
+    if (figure == 0.0f)
+        return 0.0f; // "0", also for -0
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, figure, std::chars_format::scientific,
+                                       kFloatDigits - 1);
+    double read = 0;
+    std::from_chars(buf, written.ptr, read);
+    return toFloat(read);
 }
 
 // Floats in order as integers: adjacent floats have adjacent keys, -0 and +0 share 0.
@@ -148,24 +167,117 @@ bool better(const Answer& a, const Answer& b, double price) {
     return std::fabs(a.point.value - price) < std::fabs(b.point.value - price);
 }
 
+// ComputeValue for the figures of one search, which change only the solved figure: the other
+// rate's powers (of the term and of each year) are taken once, the rest step by step as
+// ComputeValue takes it, so each value is ComputeValue's to the bit.
+class SearchValuer {
+public:
+    SearchValuer(const ParameterSet& p, bool yield) : p_(p), yield_(yield) {
+        const float T = p.Term;
+        if (!(T <= kTermCap) || !std::isfinite(T))
+            return; // refused before any power is taken
+        ParameterSet q = p;
+        (yield ? q.Yield : q.Growth) = 1.0f; // the solved figure takes no part in these
+        const float rate = yield ? q.Growth / 100.0f : q.Yield / 100.0f;
+        const double base = 1.0 + static_cast<double>(rate);
+        termPower_ = std::pow(base, static_cast<double>(T));
+        const int years = T >= 1.0f ? static_cast<int>(std::floor(T)) : 0;
+        powers_.resize(static_cast<std::size_t>(years));
+        for (int k = 1; k <= years; ++k)
+            powers_[static_cast<std::size_t>(k - 1)] = std::pow(base, static_cast<double>(k));
+    }
+
+    // ComputeValue's outcome at `figure`, with the value stored in q.TheoreticValue.
+    Outcome value(ParameterSet& q) const {
+        if (const Outcome checked = checksOf(q); checked != Outcome::Value)
+            return checked;
+        const std::optional<Rates> rates = checkFigures(q);
+        if (!rates)
+            return Outcome::Incorrect;
+        const double T = q.Term;
+        const double growth = yield_ ? termPower_ : std::pow(rates->growthBase, T);
+        if (!std::isfinite(growth))
+            return Outcome::Incorrect;
+        const std::optional<float> endEarnings = toFloat(static_cast<double>(q.Earnings) * growth);
+        if (!endEarnings)
+            return Outcome::Incorrect;
+        const float endValue = *endEarnings / rates->y;
+        if (!std::isfinite(endValue))
+            return Outcome::Incorrect;
+        const double discount = yield_ ? std::pow(rates->discountBase, T) : termPower_;
+        if (!std::isfinite(discount) || discount == 0.0)
+            return Outcome::Incorrect;
+        const std::optional<float> today = toFloat(static_cast<double>(endValue) / discount);
+        if (!today)
+            return Outcome::Incorrect;
+        q.TheoreticValue = *today;
+        float sum = 0;
+        const double dividends = q.Dividends;
+        for (std::size_t i = 0; i < powers_.size(); ++i) {
+            const double k = static_cast<double>(i + 1);
+            const double grown = yield_ ? powers_[i] : std::pow(rates->growthBase, k);
+            const double discounted = yield_ ? std::pow(rates->discountBase, k) : powers_[i];
+            if (!std::isfinite(grown) || !std::isfinite(discounted) || discounted == 0.0)
+                return Outcome::Incorrect;
+            const double dividend = dividends * grown;
+            if (!hasFloat(dividend))
+                return Outcome::Incorrect;
+            const double next = static_cast<double>(sum) +
+                                static_cast<double>(static_cast<float>(dividend)) / discounted;
+            if (!hasFloat(next))
+                return Outcome::Incorrect;
+            sum = static_cast<float>(next);
+        }
+        const float value = *today + sum;
+        if (!std::isfinite(value))
+            return Outcome::Incorrect;
+        q.TheoreticValue = value;
+        return Outcome::Value;
+    }
+
+private:
+    static bool hasFloat(double v) {
+        return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+    }
+    ParameterSet p_;
+    bool yield_;
+    double termPower_ = 0;
+    std::vector<double> powers_; // the other rate's base to the power 1, 2, ... years
+};
+
 // One search: the figure `set` writes into a copy of the figures, over [low, high] (floats,
 // inclusive), with the value rising (`rising`) or falling as the figure rises. Where Evaluate
 // fails, `failedBeyond` tells on which side of the answer the figure lies; without it the model
 // tells.
 class Search {
 public:
+    // `quick`: the same answers sooner (see solve); otherwise every step as written.
     Search(const ParameterSet& p, void (*set)(ParameterSet&, float),
            bool (*failedBeyond)(const ParameterSet&), float low, float high, bool rising,
-           const Target& target, const NumberSettings& ns)
+           const Target& target, const NumberSettings& ns, bool quick)
         : p_(p), set_(set), failedBeyond_(failedBeyond), low_(key(low)), high_(key(high)),
-          rising_(rising), target_(target), ns_(ns) {}
+          rising_(rising), target_(target), ns_(ns), quick_(quick) {
+        if (quick) {
+            ParameterSet marked = p;
+            set(marked, std::numeric_limits<float>::quiet_NaN());
+            valuer_.emplace(p, std::isnan(marked.Yield));
+        }
+        // The engine's roundings bound its error only where every term is above 0: the
+        // searches of figures whose value moves one way.
+        const bool positive = p.Earnings > 0 && p.Dividends >= 0 && p.Term > 0;
+        if (quick && failedBeyond && positive) {
+            const double years = p.Dividends > 0 && p.Term >= 1 ? std::floor(p.Term) : 0.0;
+            bound_ = kRoundingsBound * (2.0 * years + kFixedRoundings);
+        }
+    }
 
     // The grid figure nearest the crossing of the price, when it gives the price.
     std::optional<Answer> run();
     // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
     // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
     bool anySucceeded() const {
-        return std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
+        return predicted_ ||
+               std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
     }
     // After run: whether the value crosses the price inside the range between two figures that
     // Evaluate values, whether or not a grid figure there comes close enough.
@@ -181,7 +293,12 @@ private:
     // True when the figure at k lies at or beyond the one that gives the price.
     bool beyond(std::int64_t k);
     bool modelBeyond(std::int64_t k) const;
+    // How far the model lies beyond the price at k, in ln: at or above 0 where modelBeyond.
+    double modelDistance(std::int64_t k) const;
+    std::optional<bool> predictedBeyond(std::int64_t k) const;
     std::int64_t modelStart() const;
+    std::int64_t quickModelStart() const;
+    std::optional<float> grid(float x) const { return quick_ ? quickGridFigure(x) : grid(x); }
     std::optional<float> settled(std::optional<float> figure) const;
     std::optional<float> gridAtOrBelow(float x) const;
     std::optional<float> gridAtOrAbove(float x) const;
@@ -194,9 +311,21 @@ private:
     bool rising_;
     const Target& target_;
     const NumberSettings& ns_;
+    bool quick_;
+    std::optional<SearchValuer> valuer_; // quick: ComputeValue with the fixed powers taken once
+    // The largest relative error of the engine's value against the model, where it can be
+    // told; 0 otherwise.
+    double bound_ = 0;
     // Every evaluation of the search: a few dozen at most.
     std::vector<Point> points_;
+    bool predicted_ = false; // a point was told by the model, where Evaluate succeeds
+    std::int64_t start_ = 0;
+    static constexpr std::int64_t kNearStart = 24;
     bool crossed_ = false;
+    // Relative error of a float rounding, twice over for safety, and the roundings besides
+    // the dividends' two a year (the end earnings, end value, its discount, the sum).
+    static constexpr double kRoundingsBound = 0x1p-23;
+    static constexpr double kFixedRoundings = 10;
 };
 
 const Point& Search::evaluate(std::int64_t k) {
@@ -205,7 +334,7 @@ const Point& Search::evaluate(std::int64_t k) {
             return point;
     }
     ParameterSet q = at(k);
-    const Outcome outcome = ComputeValue(q);
+    const Outcome outcome = valuer_ ? valuer_->value(q) : ComputeValue(q);
     points_.push_back({k, outcome == Outcome::Value, q.TheoreticValue});
     return points_.back();
 }
@@ -217,7 +346,57 @@ bool Search::modelBeyond(std::int64_t k) const {
     return value.sign <= 0 || value.ln <= target_.lnPrice;
 }
 
+// The engine's value at k against the price, told by the model where the engine cannot fail and
+// its roundings cannot carry it across the price: every power and float within range, normal
+// floats throughout, the value within its bound of the model. Then Evaluate would tell the
+// same, and is spared.
+std::optional<bool> Search::predictedBeyond(std::int64_t k) const {
+    // Near the start the crossing is near too, and the model cannot tell: not worth asking.
+    if (bound_ == 0 || std::llabs(k - start_) <= kNearStart)
+        return std::nullopt;
+    const ParameterSet q = at(k);
+    const float y = q.Yield / 100.0f;
+    const float g = q.Growth / 100.0f;
+    if (!(y >= std::numeric_limits<float>::min()) || !(g > -1.0f))
+        return std::nullopt;
+    constexpr double kPowLimit = 700; // e^700 and e^-700 lie well within the double range
+    const double lnMax = std::log(static_cast<double>(std::numeric_limits<float>::max())) - 1;
+    const double lnMin = std::log(static_cast<double>(std::numeric_limits<float>::min())) + 1;
+    constexpr double kLnSmallest = -60; // a value far above every subnormal's quantum
+    const double T = q.Term;
+    const double lnGrowth = std::log1p(static_cast<double>(g));
+    const double lnDiscount = std::log1p(static_cast<double>(y));
+    const double lnEnd = std::log(static_cast<double>(q.Earnings)) + T * lnGrowth;
+    const double lnEndValue = lnEnd - std::log(static_cast<double>(y));
+    const auto inside = [&](double ln) { return ln > lnMin && ln < lnMax; };
+    if (!(std::fabs(T * lnGrowth) < kPowLimit) || !(T * lnDiscount < kPowLimit) || !inside(lnEnd) ||
+        !inside(lnEndValue))
+        return std::nullopt;
+    if (q.Dividends > 0 && T >= 1) {
+        const double years = std::floor(T);
+        const double lnTop =
+            std::log(static_cast<double>(q.Dividends)) + std::max(lnGrowth, years * lnGrowth);
+        if (!(std::fabs(years * lnGrowth) < kPowLimit) || !(lnTop < lnMax))
+            return std::nullopt;
+    }
+    const SignedLn value = modelValue(q);
+    if (value.sign <= 0 || !(value.ln > kLnSmallest && value.ln < lnMax))
+        return std::nullopt;
+    // ln(1 + d) lies within 1.01 |d| for the bounds that occur; the model's own error is far
+    // below the slack.
+    const double margin = 1.01 * bound_ + 1e-12;
+    if (value.ln - target_.lnPrice > margin)
+        return rising_; // the value lies above the price
+    if (target_.lnPrice - value.ln > margin)
+        return !rising_;
+    return std::nullopt;
+}
+
 bool Search::beyond(std::int64_t k) {
+    if (const std::optional<bool> told = predictedBeyond(k)) {
+        predicted_ = true;
+        return *told;
+    }
     const Point& point = evaluate(k);
     if (!point.ok)
         return failedBeyond_ ? failedBeyond_(at(k)) : modelBeyond(k);
@@ -228,6 +407,8 @@ bool Search::beyond(std::int64_t k) {
 // The first key at which the model reaches the price: a start within a few thousand floats of
 // the exact answer, found without one evaluation.
 std::int64_t Search::modelStart() const {
+    if (quick_)
+        return quickModelStart();
     std::int64_t a = low_, b = high_;
     if (modelBeyond(a))
         return a;
@@ -240,10 +421,91 @@ std::int64_t Search::modelStart() const {
     return b;
 }
 
+double Search::modelDistance(std::int64_t k) const {
+    const SignedLn value = modelValue(at(k));
+    if (value.sign <= 0)
+        return rising_ ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
+    return rising_ ? value.ln - target_.lnPrice : target_.lnPrice - value.ln;
+}
+
+// The key modelStart finds, found sooner: the secant method on the model from the figure as it
+// stands (over the yield's logarithm, or the growth itself, where the model is smooth), then the
+// keys around where it ends, widened until they hold the crossing and halved. The first key at
+// which the model reaches the price is the same whatever steps lead to it; where the secant
+// leaves the range or stalls, the halving over the whole range finds it.
+std::int64_t Search::quickModelStart() const {
+    std::int64_t a = low_, b = high_;
+    if (modelDistance(a) >= 0)
+        return a;
+    if (!(modelDistance(b) >= 0))
+        return b;
+    const bool logScale = fromKey(low_) > 0;
+    const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
+    const auto figureAt = [&](double t) {
+        return std::clamp(static_cast<float>(logScale ? std::exp(t) : t), lowFigure, highFigure);
+    };
+    const auto distanceAt = [&](double t) { return modelDistance(key(figureAt(t))); };
+    // The figure as it stands is where the secant starts: the solved figure of the row itself.
+    ParameterSet marked = p_;
+    set_(marked, std::numeric_limits<float>::quiet_NaN());
+    const float own = std::isnan(marked.Yield) ? p_.Yield : p_.Growth;
+    float start = std::clamp(std::isfinite(own) ? own : 1.0f, lowFigure, highFigure);
+    if (logScale && !(start > 0))
+        start = 1.0f;
+    double t0 = logScale ? std::log(static_cast<double>(start)) : start;
+    double t1 = t0 + (logScale ? 0.01 : 0.1);
+    double f0 = distanceAt(t0);
+    double f1 = distanceAt(t1);
+    std::optional<std::int64_t> near;
+    constexpr int kSecantSteps = 12;
+    for (int i = 0; i < kSecantSteps && std::isfinite(f0) && std::isfinite(f1) && f1 != f0; ++i) {
+        const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+        if (!std::isfinite(t2))
+            break;
+        const std::int64_t k1 = key(figureAt(t1));
+        const std::int64_t k2 = key(figureAt(t2));
+        t0 = t1;
+        f0 = f1;
+        t1 = t2;
+        f1 = distanceAt(t2);
+        if (std::llabs(k2 - k1) <= 1) {
+            near = k2;
+            break;
+        }
+    }
+    if (near) {
+        // Widen around it until the crossing lies between, then halve.
+        std::int64_t lo = std::clamp(*near, low_, high_), hi = lo;
+        if (modelDistance(lo) >= 0) {
+            for (std::int64_t step = 1; lo > a; step *= 2) {
+                hi = lo;
+                lo = std::max(a, hi - step);
+                if (!(modelDistance(lo) >= 0))
+                    break;
+            }
+        } else {
+            for (std::int64_t step = 1; hi < b; step *= 2) {
+                lo = hi;
+                hi = std::min(b, lo + step);
+                if (modelDistance(hi) >= 0)
+                    break;
+            }
+        }
+        a = lo;
+        b = hi;
+    }
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (modelDistance(m) >= 0 ? b : a) = m;
+    }
+    return b;
+}
+
 // A figure that its own grid text reads back to; a few readings settle any float.
 std::optional<float> Search::settled(std::optional<float> figure) const {
     for (int i = 0; i < 4 && figure; ++i) {
-        const std::optional<float> again = gridFigure(*figure, ns_);
+        const std::optional<float> again = grid(*figure);
         if (again && *again == *figure)
             return figure;
         figure = again;
@@ -254,13 +516,13 @@ std::optional<float> Search::settled(std::optional<float> figure) const {
 // The largest grid figure not above x. Grid figures lie at most some ten floats apart (seven
 // significant digits against the float's 24 bits), so the walk is short.
 std::optional<float> Search::gridAtOrBelow(float x) const {
-    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    const std::optional<float> nearest = settled(grid(x));
     if (!nearest || *nearest <= x)
         return nearest;
     float z = *nearest;
     for (int i = 0; i < 64; ++i) {
         z = std::nextafter(z, -std::numeric_limits<float>::infinity());
-        const std::optional<float> below = settled(gridFigure(z, ns_));
+        const std::optional<float> below = settled(grid(z));
         if (!below || *below < *nearest)
             return below;
     }
@@ -268,13 +530,13 @@ std::optional<float> Search::gridAtOrBelow(float x) const {
 }
 
 std::optional<float> Search::gridAtOrAbove(float x) const {
-    const std::optional<float> nearest = settled(gridFigure(x, ns_));
+    const std::optional<float> nearest = settled(grid(x));
     if (!nearest || *nearest >= x)
         return nearest;
     float z = *nearest;
     for (int i = 0; i < 64; ++i) {
         z = std::nextafter(z, std::numeric_limits<float>::infinity());
-        const std::optional<float> above = settled(gridFigure(z, ns_));
+        const std::optional<float> above = settled(grid(z));
         if (!above || *above > *nearest)
             return above;
     }
@@ -285,6 +547,7 @@ std::optional<Answer> Search::run() {
     // Bracket: a key before the answer and one at or beyond it, close to the model's start,
     // widening 32-fold until found or the range ends (at most six steps each way).
     const std::int64_t start = modelStart();
+    start_ = start;
     std::int64_t width = 1024;
     std::int64_t a = std::max(low_, start - width);
     std::int64_t b = std::min(high_, start + width);
@@ -316,7 +579,9 @@ std::optional<Answer> Search::run() {
             const std::int64_t m = a + (b - a) / 2;
             (beyond(m) ? b : a) = m;
         }
-        crossed_ = evaluate(a).ok && evaluate(b).ok;
+        // Only the searches of a value that may turn ask.
+        if (!failedBeyond_)
+            crossed_ = evaluate(a).ok && evaluate(b).ok;
         candidates[0] = gridAtOrBelow(fromKey(a));
         candidates[1] = gridAtOrAbove(fromKey(b));
     }
@@ -468,7 +733,7 @@ ImpliedFigure answerOf(const Answer& a) {
 // The figures whose value may turn over the range: the range is cut where the model turns, each
 // side searched alone, and two answers that read differently are no single answer.
 ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float high,
-                           const Target& target, const NumberSettings& ns) {
+                           const Target& target, const NumberSettings& ns, bool quick) {
     const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
     const Shape shape = shapeOf(p, yield);
     if (shape == Shape::Unknown)
@@ -477,7 +742,7 @@ ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float h
         return failed(none);
     void (*set)(ParameterSet&, float) = yield ? setYield : setGrowth;
     if (shape == Shape::Rising || shape == Shape::Falling) {
-        Search search(p, set, nullptr, low, high, shape == Shape::Rising, target, ns);
+        Search search(p, set, nullptr, low, high, shape == Shape::Rising, target, ns, quick);
         const std::optional<Answer> found = search.run();
         if (!found)
             return failed(search.anySucceeded() ? none : Outcome::Incorrect);
@@ -485,8 +750,8 @@ ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float h
     }
     const bool peak = shape == Shape::Peak;
     const float turn = turningFigure(p, yield, low, high, peak);
-    Search before(p, set, nullptr, low, turn, peak, target, ns);
-    Search after(p, set, nullptr, turn, high, !peak, target, ns);
+    Search before(p, set, nullptr, low, turn, peak, target, ns, quick);
+    Search after(p, set, nullptr, turn, high, !peak, target, ns, quick);
     const std::optional<Answer> first = before.run();
     const std::optional<Answer> second = after.run();
     // A crossing on each side is two answers, also where the engine's roundings leave no grid
@@ -505,12 +770,16 @@ ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float h
     return failed(before.anySucceeded() || after.anySucceeded() ? none : Outcome::Incorrect);
 }
 
-ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns) {
+// quick: the searches' shortcuts, each giving the same figure as the steps written out: the
+// value box's checks without its arithmetic, a start by false position instead of bisection,
+// points the model tells with certainty left unevaluated, grid figures read without texts.
+ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns,
+                    bool quick) {
     const bool yield = solved == Solved::Yield;
     // The checks of the value box on the other four figures, with the solved one in range.
     ParameterSet probe = p;
     (yield ? probe.Yield : probe.Growth) = yield ? 10.0f : 0.0f;
-    const Outcome checked = ComputeValue(probe);
+    const Outcome checked = quick ? checksOf(probe) : ComputeValue(probe);
     if (checked != Outcome::Value && checked != Outcome::Incorrect)
         return failed(checked);
     const float other = yield ? p.Growth : p.Yield;
@@ -530,12 +799,12 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
     // A negative term, earnings and dividends of opposite signs, or a yield below 0 (the
     // capitalised end value below 0 then) may turn the value over the range.
     if (p.Term < 0 || opposite || (!yield && p.Yield < 0))
-        return solveTurning(p, yield, low, high, target, ns);
+        return solveTurning(p, yield, low, high, target, ns, quick);
     if (p.Earnings < 0)
         return failed(none); // every value is 0 or below
 
     Search search(p, yield ? setYield : setGrowth, yield ? yieldFailureBeyond : growthFailureBeyond,
-                  low, high, !yield, target, ns);
+                  low, high, !yield, target, ns, quick);
     const std::optional<Answer> found = search.run();
     if (!found)
         return failed(search.anySucceeded() ? none : Outcome::Incorrect);
@@ -545,12 +814,24 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
 } // namespace
 
 ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSettings& ns) {
-    return solve(p, Solved::Yield, price, ns);
+    return solve(p, Solved::Yield, price, ns, true);
 }
 
 ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns) {
-    return solve(p, Solved::Growth, price, ns);
+    return solve(p, Solved::Growth, price, ns, true);
 }
+
+namespace reference {
+
+ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Yield, price, ns, false);
+}
+
+ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns) {
+    return solve(p, Solved::Growth, price, ns, false);
+}
+
+} // namespace reference
 
 std::string ImpliedFigureText(const ImpliedFigure& f, const NumberSettings& ns) {
     if (!f.found())

@@ -47,7 +47,10 @@ inline constexpr float kImpliedGrowthMax = 1000.0f;
 // answer it lies. The search starts where an exact model of the value (the dividends as a
 // geometric sum) meets the price, brackets the answer on Evaluate and bisects over the floats
 // between: some 12 evaluations, 43 at most whatever the input. At the float level the value may
-// step back by a rounding; the result is checked as above all the same.
+// step back by a rounding; the result is checked as above all the same. The bisection's points
+// far from the crossing are told by the model where the engine's roundings cannot carry the
+// value across the price (about half of them), and the other rate's powers are taken once a
+// search: the same figures as the steps written out (`reference::`), sooner.
 //
 // Other figures (a negative term, earnings and dividends of opposite signs, a yield below 0 for
 // the growth) give a value that turns once at most over the range: the model finds where, and
@@ -65,6 +68,14 @@ ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSett
 
 // The growth rate at which the theoretic value equals the price at the current target yield.
 ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns);
+
+namespace reference {
+// The same searches with every step written out: every point evaluated, the start bisected on
+// the model, the grid texts written and read. They give the same figures, slower; the tests
+// hold the quick searches to them.
+ImpliedFigure ImpliedYield(const ParameterSet& p, double price, const NumberSettings& ns);
+ImpliedFigure ImpliedGrowth(const ParameterSet& p, double price, const NumberSettings& ns);
+} // namespace reference
 
 // The figure as the windows and the command line show it: rounded to 0.01 percentage points,
 // halves away from zero, with "%", and with more decimals where a figure that is not 0 would

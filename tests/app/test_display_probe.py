@@ -26,6 +26,20 @@ import time
 AUDIT = re.compile(r"client (\d+) (connected|disconnected)(?:.*\bpid=(\d+))?")
 
 
+def read_display_number(fd, seconds):
+    """Xvfb writes the number and its line end in two writes, and ends itself when the second one
+    finds the pipe closed: read up to the line end before closing."""
+    answer = b""
+    deadline = time.monotonic() + seconds
+    while not answer.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(fd, 16) if ready else b""
+        if not chunk:
+            break
+        answer += chunk
+    return answer
+
+
 def start_xvfb(log):
     base = int(os.environ.get("TELLURIN_TEST_DISPLAY_BASE", "").strip() or 150)
     for number in range(base, base + 200):
@@ -36,8 +50,7 @@ def start_xvfb(log):
             ["Xvfb", f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "4"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 15)
-        answer = os.read(read_end, 16) if ready else b""
+        answer = read_display_number(read_end, 15)
         os.close(read_end)
         if answer.strip():
             return xvfb, number

@@ -55,6 +55,7 @@ private slots:
     void closingChangesNothing_data();
     void closingChangesNothing();
     void reopenedDialogIsEmpty();
+    void palettesAreMadeOnce();
 };
 
 void TestConversionform::looksAsLaidOut() {
@@ -380,6 +381,25 @@ void TestConversionform::reopenedDialogIsEmpty() {
     showConversions(s, QStringLiteral("Dividend Yield"));
     QCOMPARE(texts, (QStringList{"", ""}));
     QCOMPARE(again.caption, QStringLiteral("Dividend Yield"));
+}
+
+void TestConversionform::palettesAreMadeOnce() {
+    // The style keeps a button's drawn pictures under its palette's key: palettes made afresh for
+    // every opening would add pictures to the cache on every opening, none of them reused.
+    StartedForm s;
+    std::vector<std::vector<qint64>> openings;
+    DialogDriver driver([&](Conversionform& d) {
+        QCOMPARE(d.palette().color(QPalette::Window), QColor(Qt::white));
+        std::vector<qint64> keys{d.palette().cacheKey()};
+        for (const QPushButton* button : d.Thebutton)
+            keys.push_back(button->palette().cacheKey());
+        openings.push_back(keys);
+    });
+    for (int i = 0; i < 3; ++i)
+        showConversions(s, QStringLiteral("P/E Ratio"));
+    QCOMPARE(driver.opened, 3);
+    QCOMPARE(openings.at(1), openings.at(0));
+    QCOMPARE(openings.at(2), openings.at(0));
 }
 
 QTEST_MAIN(TestConversionform)

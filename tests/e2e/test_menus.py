@@ -92,6 +92,23 @@ class MenuJourney(Journey):
         page.wait_for(lambda: page.menus.message_box() is None, 5, "the TechInfo box closes")
         page.wait_for(lambda: page.focused_name() == "Figure", 5, "the editor has the focus")
 
+    def test_message_boxes_read_no_image_file(self):
+        # The program draws its pictures itself: a box with an icon loads no image-format
+        # plugin and reads no icon theme (reading either would load every such plugin).
+        page = self.page
+        page.menus.open("&Help")
+        page.menus.choose("&TechInfo")
+        page.wait_for(lambda: page.menus.message_box() == TECHINFO, 5, "the TechInfo box opens")
+        page.press("Return")
+        page.wait_for(lambda: page.menus.message_box() is None, 5, "the TechInfo box closes")
+        page.toolbar.push("Close")
+        page.wait_for(lambda: page.menus.message_box() is not None, 5, "the Exit question")
+        page.menus.answer("Exit", "No")
+        page.wait_for(lambda: page.menus.message_box() is None, 5, "the Exit box closes")
+        with open("/proc/%d/maps" % self.app.pid) as maps:
+            loaded = sorted({line.split()[-1] for line in maps if "imageformats" in line})
+        self.assertEqual(loaded, [])
+
     def _help_title(self):
         if self.page.menus.help_file() is None:
             self.skipTest("no help file beside the program %s" % self.session.app_path)

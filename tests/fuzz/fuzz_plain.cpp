@@ -5,8 +5,8 @@
 // nudged in the last digit, a digit added far behind), each with and without a sign, in English
 // and German settings. Any other input is tried as it is, and as digits built from its bytes.
 // Checks: where the quick reading answers, the text is plain, the general reading gives the very
-// same bits and so does strictNumber; a plain text of at most 15 significant digits and 22
-// decimals is always answered; the midpoint texts read as the C library's strtod reads them.
+// same bits, and so do strictNumber and checkNumber; a plain text of at most 15 significant
+// digits and 22 decimals is always answered; the midpoint texts read as strtod reads them.
 
 #include "fuzz_support.h"
 
@@ -95,6 +95,10 @@ void checkText(std::string_view text, const NumberSettings& ns) {
                                             ", the general reading has no number");
         FUZZ_CHECK(sameBits(*plain, *general), describe("plainNumber") + " = " + hexFloat(*plain) +
                                                    ", general reading " + hexFloat(*general));
+        const CheckedNumber checked = checkNumber(text, ns);
+        FUZZ_CHECK(checked.result == CheckedNumber::Result::Number &&
+                       sameBits(checked.value, *plain),
+                   describe("checkNumber") + " differs from plainNumber " + hexFloat(*plain));
     }
     if (shape && shape->significant <= 15 && shape->decimals <= 22)
         FUZZ_CHECK(plain.has_value(), describe("plainNumber") + ": leaves a short plain text");

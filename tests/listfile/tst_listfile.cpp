@@ -222,7 +222,7 @@ void TestListFile::formatHint_data() {
     QTest::newRow("read with ';': fine")       << header << ';' << k(K::None) << ',';
     QTest::newRow("tabs")                      << QByteArray("earnings\tdividends\tgrowth\tterm\tyield") << ',' << k(K::OtherDelimiter) << '\t';
     QTest::newRow("UTF-16 LE with its mark")   << QByteArray("\xFF\xFE" "e\0a\0r\0", 8) << ',' << k(K::Utf16) << ',';
-    QTest::newRow("UTF-16 BE without a mark")  << QByteArray("\0e\0a\0r\0n\0i\0n\0g", 16) << ',' << k(K::Utf16) << ',';
+    QTest::newRow("UTF-16 BE without a mark")  << QByteArray("\0e\0a\0r\0n\0i\0n\0g", 14) << ',' << k(K::Utf16) << ',';
     QTest::newRow("two byte-order marks")      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "earnings\n") << ',' << k(K::DoubledBom) << ',';
     QTest::newRow("sep= line")                 << QByteArray("sep=;\r\n") + header << ',' << k(K::SepLine) << ';';
     QTest::newRow("nothing found")             << QByteArray("name,price\n") << ',' << k(K::None) << ',';

@@ -520,8 +520,13 @@ void TestNumbers::plainReading() {
         return;
     QVERIFY2(sameBits(*strict, expected), qPrintable(QString::number(*strict, 'g', 17)));
     QVERIFY(sameBits(*general, expected));
-    if (plain)
-        QVERIFY(sameBits(*plain, expected));
+    if (!plain)
+        return;
+    QVERIFY(sameBits(*plain, expected));
+    // The command line's reading takes the same figure.
+    const CheckedNumber checked = checkNumber(t, settings);
+    QCOMPARE(checked.result, CheckedNumber::Result::Number);
+    QVERIFY(sameBits(checked.value, expected));
 }
 
 void TestNumbers::strictFixed_data() {

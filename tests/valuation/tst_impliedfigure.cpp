@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -27,6 +29,7 @@ private slots:
     void noSolution_data();
     void noSolution();
     void answersCountedOverTheRange();
+    void quickSearchIsTheReference();
 };
 
 void TestImpliedFigure::impliedFigureGivesPrice_data() {
@@ -354,6 +357,70 @@ void TestImpliedFigure::answersCountedOverTheRange() {
     }
     // The draw holds each kind of result.
     QVERIFY(counted[0] > 0 && counted[1] > 0 && counted[2] > 0);
+}
+
+// The searches' shortcuts change no figure: over random figures of every kind (most where the
+// value moves one way, some where it turns, long terms, figures at the edges) and prices at a
+// grid figure's value or anywhere, the quick searches give the reference's outcome, figure and
+// value to the bit.
+void TestImpliedFigure::quickSearchIsTheReference() {
+    QRandomGenerator rng(25);
+    const auto pick = [&](double low, double high, double unit) {
+        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+    };
+    const float edges[] = {0.0f, -100.0f, 1000.0f, 1e-30f, 3e38f, kNaN, -1.0f};
+    int answered = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = int(rng.bounded(10));
+        ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
+                                 pick(1, 40, 1), pick(2, 15, 0.1));
+        if (kind == 6) { // a value that may turn
+            p.Earnings = pick(-3, 3, 0.01);
+            p.Dividends = pick(-2, 2, 0.01);
+            p.Term = pick(-5, 30, 0.5);
+            p.Yield = pick(-20, 20, 0.1);
+        } else if (kind == 7) { // long terms
+            p.Term = rng.bounded(2) ? pick(250, 10000, 1) : pick(1, 400, 0.25);
+            p.Growth = pick(-2, 6, 0.01);
+        } else if (kind == 8) { // a figure at an edge
+            float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
+            *fields[rng.bounded(5)] = edges[rng.bounded(int(std::size(edges)))];
+        }
+        const NumberSettings& ns = rng.bounded(2) ? kEnglish : kGerman;
+        for (const bool yield : {true, false}) {
+            double price = pick(0.5, 200, 0.01);
+            if (rng.bounded(2)) { // the value at a grid figure near the one given
+                ParameterSet at = p;
+                float& figure = yield ? at.Yield : at.Growth;
+                figure = windowReading(formatGeneral(figure + pick(-3, 3, 0.001), ns), ns)
+                             .value_or(figure);
+                if (ComputeValue(at) == Outcome::Value)
+                    price = at.TheoreticValue;
+            }
+            const ImpliedFigure quick =
+                yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
+            const ImpliedFigure plain = yield ? reference::ImpliedYield(p, price, ns)
+                                              : reference::ImpliedGrowth(p, price, ns);
+            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7")
+                                     .arg(p.Earnings)
+                                     .arg(p.Dividends)
+                                     .arg(p.Growth)
+                                     .arg(p.Term)
+                                     .arg(p.Yield)
+                                     .arg(price, 0, 'g', 17)
+                                     .arg(yield ? "yield" : "growth");
+            QVERIFY2(quick.Result == plain.Result, qPrintable(what));
+            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Figure) ==
+                         std::bit_cast<std::uint32_t>(plain.Figure),
+                     qPrintable(what));
+            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Value) ==
+                         std::bit_cast<std::uint32_t>(plain.Value),
+                     qPrintable(what));
+            answered += quick.found();
+        }
+    }
+    // Most draws are answered: the comparison is of figures, not of statuses alone.
+    QVERIFY(answered > 3000);
 }
 
 QTEST_APPLESS_MAIN(TestImpliedFigure)
