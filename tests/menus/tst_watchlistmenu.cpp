@@ -5,6 +5,7 @@
 
 #include "analysis/analysisfixture.h"
 #include "menus/watchlistmenu.h"
+#include "platform/windows.h"
 #include "watchlist/listfixture.h"
 #include "watchlist/watchlistproxy.h"
 #include "watchlist/watchlistwindow.h"
@@ -68,6 +69,8 @@ void TestWatchListMenu::itemBelowTheAnalysisWindows() {
     QTest::keyClick(s.f().windowHandle(), Qt::Key_L, Qt::ControlModifier);
     QVERIFY(s.list.window());
     QCOMPARE(s.list.window()->windowTitle(), QStringLiteral("Watch List \u2013 Untitled[*]"));
+    // F1 there opens the help at the window's own section.
+    QCOMPARE(s.list.window()->property(kHelpSection).toString(), QStringLiteral("watchlist"));
     // Once open, the item brings the same window forward.
     WatchListWindow* first = s.list.window();
     s.list.watchListItem_Click();
