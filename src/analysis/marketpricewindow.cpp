@@ -131,6 +131,7 @@ MarketPriceWindow::MarketPriceWindow(FigureSheet& sheet, QWidget* owner)
             emit priceChanged();
     });
     connect(&sheet_, &FigureSheet::recalculated, this, &MarketPriceWindow::refresh);
+    connect(&sheet_, &FigureSheet::cleared, this, &MarketPriceWindow::refresh);
     refresh();
 }
 

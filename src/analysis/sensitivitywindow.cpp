@@ -162,6 +162,7 @@ SensitivityWindow::SensitivityWindow(FigureSheet& sheet, QWidget* owner)
         connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
     }
     connect(&sheet_, &FigureSheet::recalculated, this, &SensitivityWindow::refresh);
+    connect(&sheet_, &FigureSheet::cleared, this, &SensitivityWindow::refresh);
     connect(Table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid())

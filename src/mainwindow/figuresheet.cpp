@@ -60,6 +60,7 @@ Outcome FigureSheet::recalculate() {
             outcome_ = Outcome::Incorrect;
             valueText_ = QString::fromLatin1(statusText(Outcome::Incorrect));
             valueFigures_.reset();
+            figuresRead_ = false;
             emit valueChanged(valueText_);
             emit recalculated(outcome_);
             return outcome_;
@@ -68,6 +69,7 @@ Outcome FigureSheet::recalculate() {
     }
     valueFigures_ = {params_.Earnings, params_.Dividends, params_.Growth, params_.Term,
                      params_.Yield};
+    figuresRead_ = true;
     outcome_ = ComputeValue(params_);
     valueText_ = QString::fromStdString(EvaluationOf(outcome_, params_, numbers_).Text);
     emit valueChanged(valueText_);
@@ -98,6 +100,8 @@ void FigureSheet::clear(const std::function<void()>& beforeEmptying) {
     emit valueChanged(valueText_);
     for (int row = figure::First; row <= figure::Last; ++row)
         setText(row, QString());
+    figuresRead_ = true;
+    emit cleared();
 }
 
 } // namespace tellurin

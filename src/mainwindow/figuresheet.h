@@ -58,8 +58,9 @@ public:
     // A figure written straight into the engine's input, before its text is entered: it counts
     // only until the next recalculation reads the texts.
     void setFigure(int row, float value);
-    // Whether the last recalculation read all five texts: params() then holds the sheet's figures.
-    bool figuresRead() const { return valueFigures_.has_value(); }
+    // Whether params() holds the figures of the five texts: after a recalculation that read all
+    // five, and after clear() (empty texts read as 0).
+    bool figuresRead() const { return figuresRead_; }
     // Whether the texts (as a recalculation reads them) differ from the figures the value was
     // computed from; also true when the last reading failed.
     bool figuresChangedSinceValue() const;
@@ -78,7 +79,8 @@ public:
     void enterFigures(std::initializer_list<FigureEntry> entries,
                       const std::function<void()>& beforeRecalculate = {});
     // Clear: emits clearing, runs beforeEmptying (the main window empties its editor there),
-    // then every figure becomes 0 and every text empty.
+    // then every figure becomes 0, every text and the value text empty, and cleared follows. The
+    // value box shows no value then, so the figures of the last one stay what they were.
     void clear(const std::function<void()>& beforeEmptying = {});
 
 signals:
@@ -93,6 +95,8 @@ signals:
     // Clear has begun: the figures go next. The Convert menu answers it by offering its Yield to
     // Dividends item again.
     void clearing();
+    // Clear has emptied the texts: whatever shows what the figures give reads them again.
+    void cleared();
 
 private:
     // A text as a recalculation stores it: its reading rounded to a float; none beyond the float
@@ -106,6 +110,7 @@ private:
     ParameterSet params_;
     Outcome outcome_ = Outcome::Nothing;
     QString valueText_;
+    bool figuresRead_ = false;
     // The figures of the last value the box shows; none after a failed reading.
     std::optional<std::array<float, figure::Count>> valueFigures_;
 };

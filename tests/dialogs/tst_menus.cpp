@@ -147,8 +147,6 @@ void TestMenus::clearEnablesYieldToDividends() {
     s.goToRow(row);
     s.openConvertMenu();
     s.f().ClearAll();
-    if (s.cell(1) == QLatin1String("2"))
-        QSKIP("Clear is not implemented yet: it leaves the figures in the grid");
     QVERIFY(s.menus.yieldtodividends->isEnabled());
     QCOMPARE(s.menus.PEtoearnings->isEnabled(), pe);
 }
