@@ -148,6 +148,10 @@ void TestFiles::anEditChangesItsLineOnly_data() {
         "name,earnings,dividends,growth,term,yield\nGamma,2,1\nBeta,2,1,10,5,8\n")
         << 0 << int(column::Term) << "5" << QByteArray(
         "name,earnings,dividends,growth,term,yield\nGamma,2,1,,5,\nBeta,2,1,10,5,8\n");
+    QTest::newRow("a row added after a last line without a break") << QByteArray(
+        "name;earnings;dividends;growth;term;yield\r\nAcme;2;1;10;5;8")
+        << 1 << int(column::Name) << "Beta" << QByteArray(
+        "name;earnings;dividends;growth;term;yield\r\nAcme;2;1;10;5;8\r\nBeta;;;;;\r\n");
     QTest::newRow("a long row keeps its extra fields") << QByteArray(
         "name,earnings,dividends,growth,term,yield\nBeta,2,1,10,5,8,more\n")
         << 0 << int(column::Growth) << "9" << QByteArray(
@@ -165,10 +169,13 @@ void TestFiles::anEditChangesItsLineOnly() {
     WatchListModel m(semicolons ? kGerman : kEnglish);
     LoadedList list = read(bytes);
     m.setList(std::move(list.layout), std::move(list.rows));
+    if (row == m.rowCount())
+        m.insertListRows(row, {m.newRow({})}, QStringLiteral("Add"));
     QVERIFY(m.setCellText(row, column, text));
     QCOMPARE(written(m), after);
     // Undone, the file is as it was.
-    m.undoStack()->undo();
+    while (m.undoStack()->canUndo())
+        m.undoStack()->undo();
     QCOMPARE(written(m), bytes);
 }
 
