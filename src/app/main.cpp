@@ -4,10 +4,12 @@
 #include "mainwindow/morvaneform.h"
 #include "menus/analysismenu.h"
 #include "menus/menus.h"
+#include "menus/watchlistmenu.h"
 #include "platform/locale.h"
 #include "platform/services.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -59,10 +61,21 @@ bool scaleFactorRefused() {
                  given.constData());
     return true;
 }
+// `tellurin watch.csv`: the window, with the list. A name the command line does not know, with
+// a list's extension or naming a file; "value", "batch" and "help" stay commands.
+bool isListFile(int argc, char* argv[]) {
+    if (argc < 2 || argv[1][0] == '-')
+        return false;
+    const QString a = QString::fromLocal8Bit(argv[1]);
+    if (a == u"value" || a == u"batch" || a == u"help")
+        return false;
+    return a.endsWith(u".csv", Qt::CaseInsensitive) || a.endsWith(u".txt", Qt::CaseInsensitive) ||
+           QFileInfo(a).isFile();
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (tellurin::cli::isCommandLine(argc, argv))
+    if (!isListFile(argc, argv) && tellurin::cli::isCommandLine(argc, argv))
         return tellurin::cli::runCommandLine(argc, argv);
     if (scaleFactorRefused())
         return 1;
@@ -93,6 +106,13 @@ int main(int argc, char* argv[]) {
     tellurin::Morvaneform form(services, tellurin::userNumberSettings());
     tellurin::Menus menus(form);
     tellurin::AnalysisMenu analysis(form, menus);
+    tellurin::WatchListMenu watchList(form, analysis);
+    services.mayEnd = [&watchList] { return watchList.mayEnd(); };
     form.Form_Load();
-    return QApplication::exec();
+    // What is left once the toolkit has taken its options: a list to open.
+    if (const QStringList args = QCoreApplication::arguments(); args.size() > 1)
+        watchList.openList(args.at(1));
+    const int status = QApplication::exec();
+    services.mayEnd = nullptr;
+    return status;
 }

@@ -116,8 +116,10 @@ void QtServices::processEvents() {
 }
 
 void QtServices::endProgram() {
-    // Nothing is stored, so nothing needs saving. Every window goes at once; every event loop,
-    // nested modal ones included, ends, and main() returns 0.
+    if (mayEnd && !mayEnd())
+        return;
+    // Nothing else is stored, so nothing else needs saving. Every window goes at once; every event
+    // loop, nested modal ones included, ends, and main() returns 0.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)
         w->hide();

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tellurin {
 
@@ -40,6 +41,10 @@ public:
 
 class QtServices : public Services {
 public:
+    // Asked before the program ends; false keeps it running (a window with unsaved changes
+    // whose user chose Cancel).
+    std::function<bool()> mayEnd;
+
     Answer messageBox(const MessageRequest& request) override;
     void beep() override;
     void postKey(int qtKey) override;

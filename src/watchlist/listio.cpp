@@ -114,7 +114,8 @@ std::string writeList(const ListLayout& layout, const std::vector<ListRow>& rows
     for (const ListRow& r : rows) {
         listfile::Record record;
         record.line = r.line;
-        record.lineBreak = r.lineBreak;
+        // A row the list added ends as the file's lines do.
+        record.lineBreak = r.line == 0 ? layout.format.lineBreak : r.lineBreak;
         record.before = r.before;
         record.problem = r.split;
         const bool addsHere =

@@ -281,7 +281,7 @@ QVariant WatchListModel::headerData(int section, Qt::Orientation orientation, in
     if (section < column::FirstOther)
         return QString::fromLatin1(kHeadings[section]);
     const int lc = layoutColumn(section);
-    if (lc >= layout_.fileWidth())
+    if (lc == layout_.columnOf(Role::Notes))
         return QStringLiteral("Notes");
     return QString::fromStdString(layout_.heading(lc)).trimmed();
 }

@@ -113,9 +113,8 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     setObjectName(QStringLiteral("WatchListWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
-    setProperty("helpSection", QString::fromLatin1(kHelpSection));
+    setProperty(tellurin::kHelpSection, QString::fromLatin1(kHelpAnchor));
     model = new WatchListModel(numbers, this);
-    model->setColours(listColours(palette().color(QPalette::Base)));
     proxy = new WatchListProxy(*model, this);
 
     auto* central = new QWidget(this);
@@ -151,11 +150,11 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     // A list of a whole market: fixed heights, no measuring of every row.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->horizontalHeader()->setDefaultSectionSize(90);
-    Table->setColumnWidth(column::Name, 160);
-    for (int c = column::Value; c < column::FirstOther; ++c)
-        Table->setColumnWidth(c, 120);
+    Table->horizontalHeader()->setDefaultSectionSize(100);
     layout->addWidget(Table, 1);
+    // The colours follow the table's own base colour (a desktop's palette or style sheet).
+    Table->installEventFilter(this);
+    refreshColours();
 
     auto* buttons = new QHBoxLayout;
     LoadButton = new QPushButton(QStringLiteral("&Load into Calculator"), central);
@@ -171,7 +170,8 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
 
     Statusline = new QLabel(this);
     Statusline->setObjectName(QStringLiteral("Statusline"));
-    Statusline->setAccessibleName(QStringLiteral("Status"));
+    // The label reads out its text; the description says what it is.
+    Statusline->setAccessibleDescription(QStringLiteral("Status"));
     Progress = new QProgressBar(this);
     Progress->setAccessibleName(QStringLiteral("Valuing the list"));
     Progress->setMaximumWidth(160);
@@ -268,7 +268,7 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     };
 
     newList();
-    resize(1000, 420);
+    resize(1180, 380);
 }
 
 WatchListWindow::~WatchListWindow() {
@@ -367,6 +367,7 @@ bool WatchListWindow::maySave() {
 void WatchListWindow::newList() {
     model->setList(newLayout(), {});
     setPath(QString());
+    setColumnWidths();
     message_.clear();
     updateStatus();
     updateActions();
@@ -399,6 +400,7 @@ bool WatchListWindow::openFile(const QString& path) {
     Table->sortByColumn(-1, Qt::AscendingOrder);
     model->setList(std::move(list->layout), std::move(list->rows));
     setPath(path);
+    setColumnWidths();
     message_.clear();
     updateStatus();
     updateActions();
@@ -434,6 +436,15 @@ bool WatchListWindow::saveFile(const QString& path) {
     setPath(path);
     showMessage(QStringLiteral("Saved %1.").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+void WatchListWindow::setColumnWidths() {
+    Table->setColumnWidth(column::Name, 150);
+    for (int c = column::Earnings; c <= column::Price; ++c)
+        Table->setColumnWidth(c, 68);
+    Table->setColumnWidth(column::Value, 170);
+    for (int c = column::Margin; c < column::FirstOther; ++c)
+        Table->setColumnWidth(c, 110);
 }
 
 void WatchListWindow::setPath(const QString& path) {
@@ -696,14 +707,22 @@ void WatchListWindow::closeEvent(QCloseEvent* e) {
         main->activateWindow();
 }
 
-void WatchListWindow::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange)
-        model->setColours(listColours(palette().color(QPalette::Base)));
+void WatchListWindow::refreshColours() {
+    Table->ensurePolished();
+    const ListColours c = listColours(Table->palette().color(QPalette::Base));
+    if (c.error != model->colours().error || c.aboveBackground != model->colours().aboveBackground)
+        model->setColours(c);
+}
+
+bool WatchListWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Table && (e->type() == QEvent::PaletteChange || e->type() == QEvent::Polish))
+        refreshColours();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void WatchListWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    refreshColours();
     // Without a window manager nothing activates a new window: do it once it is exposed.
     QTimer::singleShot(0, this, [this] {
         if (!isActiveWindow())

@@ -84,17 +84,20 @@ public:
             *moveDownAction = nullptr, *fileOrderAction = nullptr;
 
     static constexpr const char* kTitle = "Watch List";
-    static constexpr const char* kHelpSection = "watchlist";
+    // The help file's section that F1 opens here.
+    static constexpr const char* kHelpAnchor = "watchlist";
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
     void createActions();
+    void refreshColours();
+    void setColumnWidths();
     void updateTitle();
     void updateStatus();
     void updateActions();

@@ -55,6 +55,8 @@ class Journey(unittest.TestCase):
 
     lang = "C.UTF-8"
     extra_env = None
+    # The program's arguments (a watch list to open, toolkit options).
+    app_args = ()
     wait_ready = True
     # (width, height) for a journey that needs a screen of that size.
     screen = None
@@ -79,7 +81,8 @@ class Journey(unittest.TestCase):
         for stale in (".png", ".tree.txt", ".screen.png"):
             if os.path.exists(base + stale):
                 os.remove(base + stale)
-        self.app = self.session.launch(self.journey_name, self.lang, self.extra_env)
+        self.app = self.session.launch(self.journey_name, self.lang, self.extra_env,
+                                       self.journey_args())
         self.addCleanup(self.app.stop)
         try:
             self.page = TellurinPage(self.session, self.app)
@@ -88,6 +91,10 @@ class Journey(unittest.TestCase):
         except BaseException:
             self.capture()
             raise
+
+    def journey_args(self):
+        """The program's arguments for this journey; app_args unless a journey needs more."""
+        return self.app_args
 
     def capture(self):
         """Print the accessible tree and the program's output; save a screenshot."""

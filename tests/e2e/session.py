@@ -182,8 +182,8 @@ class Session:
             env.update(extra)
         return env
 
-    def launch(self, name, lang="C.UTF-8", extra_env=None):
-        return App(self, name, lang, extra_env)
+    def launch(self, name, lang="C.UTF-8", extra_env=None, args=()):
+        return App(self, name, lang, extra_env, args)
 
     def xdotool(self, *args, check=True):
         out = subprocess.run(
@@ -210,13 +210,13 @@ class Session:
 class App:
     """One run of the program under test."""
 
-    def __init__(self, session, name, lang, extra_env):
+    def __init__(self, session, name, lang, extra_env, args=()):
         self.session = session
         self.name = name
         self.log_path = os.path.join(session.artifacts, name + ".log")
         self._log = open(self.log_path, "wb")
         self.proc = subprocess.Popen(
-            [session.app_path],
+            [session.app_path, *args],
             env=session.app_env(lang, extra_env),
             cwd=tempfile.gettempdir(),
             stdin=subprocess.DEVNULL,

@@ -23,7 +23,7 @@ from page.core import (
 MENUS = {
     "&File": ("E&xit System",),
     "&Convert": ("PE to Earnings", "Yield to Dividends"),
-    "&Analysis": ("Market Price...", "Sensitivity Table..."),
+    "&Analysis": ("Market Price...", "Sensitivity Table...", "Watch List..."),
     "&Help": ("Online &Help", "&TechInfo"),
 }
 

@@ -1,0 +1,204 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Watch List window through the X server and the accessibility tree: a list opened by
+typing its path in the file dialog, sorted by margin, a row loaded into the calculator, the
+calculator's figures added, saved, and a change discarded on closing; German settings with a
+';' file opened from the command line; and a dark palette."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+from journey import Journey
+from page.watchlist import WatchList
+from test_chart import Screenshot
+
+PRICED = (
+    "name,earnings,dividends,growth,term,yield,price\n"
+    '"Acme, Inc.",2,1,10,5,8,25\n'
+    "Beta Corp,3.5,0,12,10,10,45\n"
+    "Gamma,2,1,abc,5,8,30\n"
+)
+GERMAN = (
+    "Name;Gewinn;earnings;dividends;growth;term;yield;price\r\n"
+    "Acme;x;2;1;10;5;8;25\r\n"
+    "Beta;y;3,5;0;12;10;10;45\r\n"
+)
+# The style sheet of a dark desktop: the table's base colour and text.
+DARK = (
+    "QWidget { background-color: #202124; color: #e8eaed; }\n"
+    "QTableView { background-color: #1b1b1b; color: #e8eaed; }\n"
+)
+
+
+def luminance(rgb):
+    def channel(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+class WatchListJourney(Journey):
+    files = {}
+
+    def journey_args(self):
+        self.folder = tempfile.mkdtemp(prefix="watchlist-")
+        self.paths = {}
+        for name, text in self.files.items():
+            path = os.path.join(self.folder, name)
+            with open(path, "w", newline="") as f:
+                f.write(text)
+            self.paths[name] = path
+        return self.list_args()
+
+    def list_args(self):
+        return ()
+
+    def read(self, name):
+        with open(self.paths[name], newline="") as f:
+            return f.read()
+
+    def cli_value(self, *figures):
+        out = subprocess.run([self.session.app_path, "value", *figures], capture_output=True,
+                             text=True, timeout=20, env=dict(os.environ, LANG="C.UTF-8"))
+        return out.stdout.splitlines()[0]
+
+    def open_window(self):
+        page = self.page
+        self.list = WatchList(page)
+        page.press("ctrl+l")
+        page.wait_for(self.list.window, 5, "Ctrl+L opens the Watch List window")
+
+
+class PlainJourney(WatchListJourney):
+    files = {"priced.csv": PRICED}
+
+    def test_open_sort_load_add_save_and_discard(self):
+        page = self.page
+        self.open_window()
+        wl = self.list
+        self.assertEqual(wl.title(), "Untitled")
+        wl.controls()
+        # Open: the path typed into the file dialog.
+        page.press("ctrl+o")
+        page.wait_for(lambda: wl.dialog("Open Watch List"), 5, "the file dialog opens")
+        page.type_keys(self.paths["priced.csv"])
+        page.press("Return")
+        page.wait_for(lambda: wl.title() == "priced.csv", 5, "the list opens")
+        self.assertEqual(wl.rows(), 3)
+        # Twice on the Margin of Safety heading: the cheapest first.
+        wl.click_heading("Margin of Safety")
+        page.wait_for(lambda: wl.cell(0, "Name") == "Beta Corp", 5, "lowest margin first")
+        # Apart, or the two clicks are one double-click.
+        time.sleep(0.8)
+        wl.click_heading("Margin of Safety")
+        page.wait_for(lambda: wl.cell(0, "Name") == "Acme, Inc.", 5, "sorted by margin")
+        self.assertEqual(wl.cell(2, "Name"), "Gamma")
+        value = self.cli_value("2", "1", "10", "5", "8")
+        self.assertEqual(wl.cell(0, "Value"), value)
+        self.assertEqual(wl.cell(0, "Margin of Safety"), "23.52% (above the price)")
+        self.assertEqual(wl.cell(1, "Margin of Safety"), "no margin (below the price)")
+        self.assertEqual(wl.cell(2, "Value"), "growth 'abc' is not a number")
+        self.assertEqual(wl.cell_description(2, "Value"), "growth 'abc' is not a number")
+        self.assertEqual(wl.status(), "3 shares \u00b7 1 below value \u00b7 1 with a problem")
+        # Enter on the first row loads it: the value box shows the same value.
+        wl.click_cell(0, "Name")
+        page.press("Return")
+        page.wait_for(lambda: page.editing.value_text() == value, 5, "the value box shows it")
+        page.wait_for(page.window_active, 5, "the main window comes to the front")
+        self.assertEqual(page.editing.cells(), ["2", "1", "10", "5", "8"])
+        # Add Current Figures from the main window: a new row, its name being typed.
+        page.press("ctrl+shift+a")
+        page.wait_for(lambda: wl.rows() == 4, 5, "a row is added")
+        page.type_keys("Zeta")
+        page.press("Return")
+        page.wait_for(lambda: wl.cell(3, "Name") == "Zeta", 5, "the new row is named")
+        self.assertEqual(wl.cell(3, "Value"), value)
+        # Save writes it after the rows as they were.
+        page.press("ctrl+s")
+        page.wait_for(lambda: self.read("priced.csv") == PRICED + "Zeta,2,1,10,5,8,\n", 5,
+                      "the file holds the new row: %r" % self.paths["priced.csv"])
+        # A change, then Esc: the question; Discard ends the window and keeps the file.
+        wl.click_cell(2, "Growth %")
+        page.type_keys("10")
+        page.press("Return")
+        page.wait_for(lambda: wl.cell(2, "Value") == value, 5, "Gamma is valued")
+        page.press("Escape")
+        page.wait_for(wl.question, 5, "closing asks about the change")
+        wl.answer("Discard")
+        page.wait_for(lambda: wl.window() is None, 5, "Discard closes the window")
+        self.assertEqual(self.read("priced.csv"), PRICED + "Zeta,2,1,10,5,8,\n")
+
+
+class GermanJourney(WatchListJourney):
+    lang = "de_DE.UTF-8"
+    # The list's window opens in front of the main window.
+    wait_ready = False
+    files = {"liste.csv": GERMAN}
+
+    def list_args(self):
+        return (self.paths["liste.csv"],)
+
+    def test_a_semicolon_list_opens_from_the_command_line(self):
+        page = self.page
+        wl = self.list = WatchList(page)
+        page.wait_for(lambda: wl.title() == "liste.csv", 10, "the list opens with the program")
+        self.assertEqual([wl.cell(r, "Value") for r in range(2)], ["33", "42 (No dividends)"])
+        self.assertEqual(wl.cell(1, "Implied Yield"), "9,63%")
+        self.assertEqual(wl.cell(0, "Margin of Safety"), "23,52% (above the price)")
+        # Beta's earnings of 3,5 go into the grid as they are.
+        wl.click_cell(1, "Name")
+        page.press("Return")
+        page.wait_for(lambda: page.editing.value_text() == "42 (No dividends)", 5, "loaded")
+        self.assertEqual(page.editing.cells(), ["3,5", "0", "12", "10", "10"])
+        # An edit in the decimal comma, saved with ';' and CRLF.
+        self.open_window()
+        wl.click_cell(0, "Price")
+        page.type_keys("40,5")
+        page.press("Return")
+        page.wait_for(lambda: wl.cell(0, "Margin of Safety") == "no margin (below the price)", 5,
+                      "the margin follows")
+        page.press("ctrl+s")
+        page.wait_for(lambda: self.read("liste.csv") == GERMAN.replace(";8;25", ";8;40,5"), 5,
+                      "saved as it was read, with the one change")
+
+
+class DarkJourney(WatchListJourney):
+    wait_ready = False
+    files = {"priced.csv": PRICED, "dark.qss": DARK}
+
+    def list_args(self):
+        return ("-stylesheet", self.paths["dark.qss"], self.paths["priced.csv"])
+
+    def test_colours_readable_on_a_dark_palette(self):
+        page = self.page
+        wl = self.list = WatchList(page)
+        page.wait_for(lambda: wl.title() == "priced.csv", 10, "the list opens with the program")
+        page.wait_for(lambda: wl.cell(0, "Margin of Safety") == "23.52% (above the price)", 5,
+                      "valued")
+        shot = os.path.join(self.session.artifacts, self.journey_name + ".screen.png")
+        self.session.screenshot(shot)
+        for row, (name, wanted) in enumerate([("Acme", "green"), ("Beta", "red")]):
+            x, y, w, h = wl.cell_extents(row, "Margin of Safety")
+            img = Screenshot(shot, (x, y, w, h))
+            pixels = [img.at(x + dx, y + dy) for dx in range(2, w - 2) for dy in range(2, h - 2)]
+            background = max(set(pixels), key=pixels.count)
+            text = max(pixels, key=lambda p: contrast(p, background))
+            self.assertLess(luminance(background), 0.2, "%s: a dark cell" % name)
+            r, g, b = background
+            self.assertTrue(g > r if wanted == "green" else r > g, "%s: %s" % (name, background))
+            self.assertGreaterEqual(contrast(text, background), 4.5, "%s: readable" % name)
+        # The problem's text stands out on the table's dark base too.
+        x, y, w, h = wl.cell_extents(2, "Value")
+        img = Screenshot(shot, (x, y, w, h))
+        pixels = [img.at(x + dx, y + dy) for dx in range(2, w - 2) for dy in range(2, h - 2)]
+        base = max(set(pixels), key=pixels.count)
+        self.assertLess(luminance(base), 0.2)
+        self.assertGreaterEqual(max(contrast(p, base) for p in pixels), 4.5)
