@@ -11,8 +11,11 @@ not the chunks), as the 10 million ordinary rows' must stay flat (at most 100 MB
 memory comes from /usr/bin/time -v; each batch is also given as a ratio to the engine loop on the
 same file and the same number of cores, measured in the same run.
 
-    /usr/bin/python3 bench/batch.py [--rows N] [--price-rows N] [--only plain|price|long]
-                                    [--keep DIR]
+    /usr/bin/python3 bench/batch.py [--rows N] [--price-rows N] [--only plain|price|long]...
+                                    [--keep DIR] [--tellurin PROGRAM]
+
+--only may be given more than once; --tellurin times another build of the program (an older one,
+to compare) beside the same engine loop.
 
 Builds the release configuration in build-release and installs python3-numpy (Debian) if it is
 missing. The files (about 330 MB, 36 MB and 2 GB) and the outputs go to a temporary folder, or to DIR,
@@ -182,23 +185,29 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--rows", type=int, default=10_000_000, help="rows of the plain file")
     ap.add_argument("--price-rows", type=int, default=1_000_000, help="rows of the priced file")
-    ap.add_argument("--only", choices=("plain", "price", "long"), help="one of the files only")
+    ap.add_argument("--only", choices=("plain", "price", "long"), action="append",
+                    help="this file only (may be given again for another)")
     ap.add_argument("--keep", help="folder for the files and outputs (kept)")
+    ap.add_argument("--tellurin", help="the program to time instead of this release build")
     args = ap.parse_args()
-    if args.only in (None, "plain"):
+    parts = set(args.only or ("plain", "price", "long"))
+    if "plain" in parts:
         install_numpy()
     tellurin, engine_loop = build(os.path.join(REPO, "build-release"))
+    if args.tellurin:
+        tellurin = os.path.abspath(args.tellurin)
+    print(f"timing {tellurin}")
     work = args.keep or tempfile.mkdtemp(prefix="tellurin-bench-")
     os.makedirs(work, exist_ok=True)
     cores = os.cpu_count()
     print(f"{cores} cores, load average {os.getloadavg()[0]:.1f} at the start")
     report = Report(engine_loop, cores)
     try:
-        if args.only in (None, "plain"):
+        if "plain" in parts:
             plain(report, tellurin, work, args.rows, args.keep is not None)
-        if args.only in (None, "price"):
+        if "price" in parts:
             priced(report, tellurin, work, args.price_rows, args.keep is not None)
-        if args.only in (None, "long"):
+        if "long" in parts:
             long_records(report, tellurin, work, args.keep is not None)
         print(f"load average {os.getloadavg()[0]:.1f} at the end")
     finally:

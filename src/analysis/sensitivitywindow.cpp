@@ -151,7 +151,14 @@ SensitivityWindow::SensitivityWindow(FigureSheet& sheet, QWidget* owner)
             [this](const QModelIndex& i) { Cell_Click(i.row(), i.column()); });
     connect(Table, &QWidget::customContextMenuRequested, this, &SensitivityWindow::contextMenu);
     for (StepBox* box : {GrowthStep, YieldStep}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, &SensitivityWindow::refresh);
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            refresh();
+            // Steps with more decimals make wider headings: the window grows to keep every
+            // column in view.
+            Table->updateGeometry();
+            if (isVisible() && model->rowCount() > 0)
+                fitToContent();
+        });
         connect(box, &StepBox::refusalChanged, this, &SensitivityWindow::updateStepnote);
     }
     connect(&sheet_, &FigureSheet::recalculated, this, &SensitivityWindow::refresh);

@@ -574,16 +574,20 @@ void TestSensitivity::ownThreadsOnly() {
 
 void TestSensitivity::everyCellInView_data() {
     QTest::addColumn<QString>("term");
-    QTest::newRow("within the key press") << "5";
-    QTest::newRow("longest within the key press") << "250";
-    QTest::newRow("worked out aside") << "251";
-    QTest::newRow("threads of its own") << "600";
+    QTest::addColumn<double>("step");
+    QTest::newRow("within the key press") << "5" << 2.0;
+    QTest::newRow("steps with four decimals") << "5" << 0.0125;
+    QTest::newRow("four decimals, worked out aside") << "600" << 0.0125;
+    QTest::newRow("longest within the key press") << "250" << 2.0;
+    QTest::newRow("worked out aside") << "251" << 2.0;
+    QTest::newRow("threads of its own") << "600" << 2.0;
 }
 
 void TestSensitivity::everyCellInView() {
     // The offscreen screen is 800 x 600: the table fits on it whole, and the window shows it so,
     // also when it was opened before the first table was in.
     QFETCH(QString, term);
+    QFETCH(double, step);
     AnalysisForm s;
     // Yields above every growth: values that stay a few digits long at any term.
     s.setFigures({"2", "1", "0", term, "20"});
@@ -596,6 +600,14 @@ void TestSensitivity::everyCellInView() {
         QVERIFY2(t.Table->width() >= 9 * t.Table->horizontalHeader()->minimumSectionSize(),
                  qPrintable(QString::number(t.Table->width())));
         QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+    }
+    // Steps that widen every heading, set once the window stands.
+    if (step != 2.0) {
+        t.GrowthStep->setValue(step);
+        t.YieldStep->setValue(step);
+        QTRY_VERIFY_WITH_TIMEOUT(!t.computing(), 20000);
+        QCOMPARE(header(t, Qt::Vertical).value(kCentre + 1),
+                 QStringLiteral("%1%").arg(QString::number(step)));
     }
     QCOMPARE(t.model->rowCount(), 2 * kCentre + 1);
     QTRY_VERIFY(!t.Table->horizontalScrollBar()->isVisible());
