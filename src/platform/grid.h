@@ -112,7 +112,9 @@ private:
     // False (and nothing changes) for a value outside 0 to limit - 1.
     bool setSel(int Selection::*bound, int limit, int value);
     void cellChanged(int row, int col);
-    void selectionChanged(const Selection& old);
+    // Has the cells of the old and the new selection repainted. Not named selectionChanged:
+    // that is the view's virtual, which this would hide.
+    void repaintSelection(const Selection& old);
     void dropViewCurrent();
     void onPressed(const QModelIndex& index);
     void onClicked(const QModelIndex& index);
