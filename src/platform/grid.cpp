@@ -253,11 +253,11 @@ bool Grid::setSel(int Selection::*bound, int limit, int value) {
         return true;
     const Selection old = sel_;
     sel_.*bound = value;
-    selectionChanged(old);
+    repaintSelection(old);
     return true;
 }
 
-void Grid::selectionChanged(const Selection& old) {
+void Grid::repaintSelection(const Selection& old) {
     if (batching_)
         return;
     for (const Selection& s : {old, sel_})

@@ -116,7 +116,9 @@ private:
     void cellChanged(int row, int col);
     // False when the cell is outside the table or holds the text already.
     bool writeCell(int row, int col, const QString& text);
-    void selectionChanged(const Selection& old);
+    // Has the cells of the old and the new selection repainted. Not named selectionChanged:
+    // that is the view's virtual, which this would hide.
+    void repaintSelection(const Selection& old);
     void dropViewCurrent();
     void onPressed(const QModelIndex& index);
     void onClicked(const QModelIndex& index);

@@ -431,8 +431,8 @@ void HelpViewer::closeEvent(QCloseEvent* e) {
         returnTo_->activateWindow();
 }
 
-QString HelpViewer::readFile(const QString& path, QByteArray& data) {
-    data.clear();
+QString HelpViewer::readFile(const QString& path, QByteArray& bytes) {
+    bytes.clear();
     if (path.isEmpty())
         return missingText(path);
     // Opened first and judged by what was opened: a name checked before the open could be
@@ -458,13 +458,13 @@ QString HelpViewer::readFile(const QString& path, QByteArray& data) {
         return missingText(path);
     }
     // The file may grow after the check.
-    data = file.read(kMaxBytes + 1);
+    bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        data.clear();
+        bytes.clear();
         return missingText(path);
     }
-    if (data.size() > kMaxBytes) {
-        data.clear();
+    if (bytes.size() > kMaxBytes) {
+        bytes.clear();
         return tooLargeText(path);
     }
     return {};
@@ -486,17 +486,17 @@ QString HelpViewer::titleText(const QString& title) {
 
 void HelpViewer::load(const QString& path) {
     path_ = path;
-    QByteArray data;
-    const QString failure = readFile(path, data);
+    QByteArray bytes;
+    const QString failure = readFile(path, bytes);
 
     if (!failure.isEmpty()) {
         browser_->setPlainText(failure);
         setWindowTitle(kTitle);
     } else {
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
-        const QString html = decoder.decode(data);
+        const QString html = decoder.decode(bytes);
         if (laysOutInGoodTime(html)) {
             // Read into a document without a layout, its style values bounded, and only then
             // given to the window to lay out.

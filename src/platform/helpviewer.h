@@ -70,8 +70,8 @@ public:
     // The document's title as the window shows it: blanks simplified, control and format
     // characters left out.
     static QString titleText(const QString& title);
-    // Reads the file into data; the failure text, or empty once read.
-    static QString readFile(const QString& path, QByteArray& data);
+    // Reads the file into bytes; the failure text, or empty once read.
+    static QString readFile(const QString& path, QByteArray& bytes);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -27,7 +27,7 @@ bool sameName(std::string_view a, std::string_view b) {
 std::optional<double> reading(std::string_view text, const NumberSettings& ns) {
     if (cli::isBlank(text))
         return std::nullopt;
-    return strictNumber(text, ns);
+    return strictGroupedNumber(text, ns);
 }
 
 } // namespace
@@ -107,8 +107,7 @@ RowResult computeRow(const std::array<std::string_view, kInputs>& texts, const N
     const cli::Valued v = cli::valueFigures(figures, ns);
     if (v.unreadable >= 0) {
         r.unreadable = true;
-        r.valueText =
-            cli::notANumber(v.unreadable, figures[static_cast<std::size_t>(v.unreadable)]);
+        r.valueText = v.problem;
     } else {
         r.valueText = v.result.text;
         r.valueFailed = v.result.failed;
@@ -119,11 +118,11 @@ RowResult computeRow(const std::array<std::string_view, kInputs>& texts, const N
     if (cli::isBlank(priceText))
         return r;
     r.priced = true;
-    const std::optional<double> price = strictNumber(priceText, ns);
-    if (!price) {
-        r.priceProblem = cli::notANumber(cli::kPriceName, priceText);
+    // Read as the Market Price window's price box reads it.
+    const std::optional<double> price =
+        cli::readNumber(cli::kPriceName, priceText, ns, r.priceProblem);
+    if (!price)
         return r;
-    }
     if (r.unreadable)
         return r;
     const PriceAnalysis a = AnalysePrice(v.params, *price, ns);

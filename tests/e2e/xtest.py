@@ -91,8 +91,8 @@ class Keyboard:
     def sync(self):
         _x11.XSync(self._dpy, 0)
 
-    def chord(self, spec):
-        names = spec.split("+")
+    def chord(self, keys):
+        names = keys.split("+")
         codes = [self._code(self._MODIFIERS.get(n.lower(), n)) for n in names]
         for code in codes:
             _xtst.XTestFakeKeyEvent(self._dpy, code, 1, 0)

@@ -119,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Text, figure for the margin, the implied yield and growth: a figure only beside a
             // text; a price that is no number marks all three texts alike, with no figures.
             const std::string& margin = f[width + 3];
-            badPrice = margin.starts_with("row ") && margin.ends_with("is not a number");
+            // The reason may carry a hint after it (a grouping separator in the wrong place).
+            badPrice =
+                margin.starts_with("row ") && margin.find("is not a number") != std::string::npos;
             for (std::size_t part = 0; part < 3; ++part) {
                 const std::string& text = f[width + 3 + 2 * part];
                 const std::string& figure = f[width + 4 + 2 * part];

@@ -5,15 +5,22 @@
 
 #include "analysis/analysisfixture.h"
 #include "menus/watchlistmenu.h"
+#include "platform/windows.h"
 #include "watchlist/listfixture.h"
 #include "watchlist/watchlistproxy.h"
 #include "watchlist/watchlistwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace tellurin;
@@ -53,6 +60,7 @@ private slots:
     void itemBelowTheAnalysisWindows();
     void loadsARowIntoTheGridAndThePrice();
     void addsTheGridsFigures();
+    void opensAListDroppedOnTheMainWindow();
     void endingAsksAboutUnsavedChanges_data();
     void endingAsksAboutUnsavedChanges();
 };
@@ -68,6 +76,8 @@ void TestWatchListMenu::itemBelowTheAnalysisWindows() {
     QTest::keyClick(s.f().windowHandle(), Qt::Key_L, Qt::ControlModifier);
     QVERIFY(s.list.window());
     QCOMPARE(s.list.window()->windowTitle(), QStringLiteral("Watch List \u2013 Untitled[*]"));
+    // F1 there opens the help at the window's own section.
+    QCOMPARE(s.list.window()->property(kHelpSection).toString(), QStringLiteral("watchlist"));
     // Once open, the item brings the same window forward.
     WatchListWindow* first = s.list.window();
     s.list.watchListItem_Click();
@@ -107,6 +117,28 @@ void TestWatchListMenu::addsTheGridsFigures() {
         got << w->model->text(0, c);
     QCOMPARE(got, (QStringList{"2", "1", "10", "5", "8", "27.5"}));
     QCOMPARE(w->model->text(0, column::Value), QStringLiteral("33"));
+}
+
+void TestWatchListMenu::opensAListDroppedOnTheMainWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("name,earnings,dividends,growth,term,yield\nAcme,2,1,10,5,8\n");
+    f.close();
+    ListForm s;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = s.f().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&s.f(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&s.f(), &drop);
+    QTRY_VERIFY(s.list.window());
+    QTRY_COMPARE(s.list.window()->windowTitle(),
+                 QStringLiteral("Watch List \u2013 dropped.csv[*]"));
+    QCOMPARE(s.list.window()->model->text(0, column::Value), QStringLiteral("33"));
 }
 
 void TestWatchListMenu::endingAsksAboutUnsavedChanges_data() {

@@ -8,8 +8,12 @@
 #include "watchlist/listio.h"
 #include "watchlist/watchlistwindow.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace tellurin;
@@ -61,6 +65,7 @@ private slots:
     void anEditChangesItsLineOnly_data();
     void anEditChangesItsLineOnly();
     void savesInPlaceKeepingPermissions();
+    void opensAFileDroppedOnIt();
     void refusesWhatIsNoWatchList_data();
     void refusesWhatIsNoWatchList();
 };
@@ -215,6 +220,36 @@ void TestFiles::savesInPlaceKeepingPermissions() {
     QCOMPARE(errors.size(), 1);
     QVERIFY(w->isWindowModified());
     delete w;
+}
+
+void TestFiles::opensAFileDroppedOnIt() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kWatch);
+    f.close();
+    NoCalculator calculator;
+    WatchListWindow w(calculator, kEnglish);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = w.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("Watch List \u2013 dropped.csv[*]"));
+    QCOMPARE(w.model->rowCount(), 4);
+    // Text that names no file is no list.
+    QMimeData text;
+    text.setText(QStringLiteral("Acme,2,1,10,5,8"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QCoreApplication::sendEvent(&w, &refused);
+    QVERIFY(!refused.isAccepted());
 }
 
 void TestFiles::refusesWhatIsNoWatchList_data() {

@@ -114,6 +114,14 @@ void TestModel::computedColumns_data() {
                                       << QStringList{"33", "price 'abc' is not a number", "price 'abc' is not a number", "price 'abc' is not a number"};
     QTest::newRow("figure no number") << kEnglish << QStringList{"2", "1", "abc", "5", "8", "25"}
                                       << QStringList{kNotANumber, "", "", ""};
+    // A slip between the two separators is no figure ten times off: the batch's reason.
+    QTest::newRow("English figure, German settings") << kGerman << QStringList{"2", "1", "7.5", "5", "8", ""}
+                                      << QStringList{"growth '7.5' is not a number ('.' is the grouping separator here; the decimal separator is ',')", "", "", ""};
+    // `tellurin value 2 1 10 5 8 --price 1,000`
+    QTest::newRow("grouped price") << kEnglish << QStringList{"2", "1", "10", "5", "8", "1,000"}
+                                      << QStringList{"33", "no margin", "0.32%", "122.59%"};
+    QTest::newRow("price with a misplaced grouping") << kEnglish << QStringList{"2", "1", "10", "5", "8", "2,5"}
+                                      << QStringList{"33", "price '2,5' is not a number (',' is the grouping separator here; the decimal separator is '.')", "price '2,5' is not a number (',' is the grouping separator here; the decimal separator is '.')", "price '2,5' is not a number (',' is the grouping separator here; the decimal separator is '.')"};
     // clang-format on
 }
 
