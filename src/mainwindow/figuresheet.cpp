@@ -25,6 +25,8 @@ void FigureSheet::setText(int row, const QString& text) {
     if (!isFigureRow(row) || texts_[slot(row)] == text)
         return;
     texts_[slot(row)] = text;
+    if (view_)
+        view_->showText(row, text);
     emit textChanged(row, text);
 }
 
@@ -52,8 +54,14 @@ bool FigureSheet::figuresChangedSinceValue() const {
     return false;
 }
 
+void FigureSheet::showValue() {
+    if (view_)
+        view_->showValue(valueText_);
+}
+
 Outcome FigureSheet::recalculate() {
-    emit recalculating();
+    if (view_)
+        view_->recalculating();
     for (int row = figure::First; row <= figure::Last; ++row) {
         const std::optional<float> stored = readFigure(texts_[slot(row)]);
         if (!stored) {
@@ -61,7 +69,7 @@ Outcome FigureSheet::recalculate() {
             valueText_ = QString::fromLatin1(statusText(Outcome::Incorrect));
             valueFigures_.reset();
             figuresRead_ = false;
-            emit valueChanged(valueText_);
+            showValue();
             emit recalculated(outcome_);
             return outcome_;
         }
@@ -72,7 +80,7 @@ Outcome FigureSheet::recalculate() {
     figuresRead_ = true;
     outcome_ = ComputeValue(params_);
     valueText_ = QString::fromStdString(EvaluationOf(outcome_, params_, numbers_).Text);
-    emit valueChanged(valueText_);
+    showValue();
     emit recalculated(outcome_);
     return outcome_;
 }
@@ -84,8 +92,8 @@ void FigureSheet::enterFigures(std::initializer_list<FigureEntry> entries,
         setText(entry.row, entry.text);
         last = entry.row;
     }
-    if (last >= 0)
-        emit figuresEntered(last);
+    if (last >= 0 && view_)
+        view_->figuresEntered(last);
     if (beforeRecalculate)
         beforeRecalculate();
     recalculate();
@@ -97,7 +105,7 @@ void FigureSheet::clear(const std::function<void()>& beforeEmptying) {
         beforeEmptying();
     params_ = ParameterSet{};
     valueText_.clear();
-    emit valueChanged(valueText_);
+    showValue();
     for (int row = figure::First; row <= figure::Last; ++row)
         setText(row, QString());
     figuresRead_ = true;

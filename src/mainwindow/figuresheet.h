@@ -39,10 +39,28 @@ struct FigureEntry {
     QString text;
 };
 
+// The window that shows the sheet (the main window): told of each step before anyone else, and
+// straight away, as the grid and the value box are part of every keystroke.
+class SheetView {
+public:
+    virtual void showText(int row, const QString& text) = 0;
+    // A recalculation begins; its value text is in.
+    virtual void recalculating() = 0;
+    virtual void showValue(const QString& text) = 0;
+    // Entered figures are written, the last in `row`.
+    virtual void figuresEntered(int row) = 0;
+
+protected:
+    ~SheetView() = default;
+};
+
 class FigureSheet : public QObject {
     Q_OBJECT
 public:
     FigureSheet(Services& services, const NumberSettings& numbers, QObject* parent = nullptr);
+
+    // The one window that shows the sheet; none at first.
+    void setView(SheetView* view) { view_ = view; }
 
     Services& services() const { return services_; }
     const NumberSettings& numbers() const { return numbers_; }
@@ -69,11 +87,11 @@ public:
     const QString& valueText() const { return valueText_; }
 
     // Reads the five texts and values them: Outcome::Incorrect for a text without a float,
-    // otherwise the engine's outcome. Emits recalculating first, then valueChanged and
-    // recalculated, whatever the outcome.
+    // otherwise the engine's outcome. The view hears of it first and is shown the value text;
+    // then recalculated follows, whatever the outcome.
     Outcome recalculate();
     // The one way the program's windows put figures in, as a user's OK would: each text goes into
-    // its row, figuresEntered(last row) lets the main window highlight it and empty the editor
+    // its row, the view's figuresEntered(last row) highlights it and empties the editor
     // (the next key typed starts a new figure there), then beforeRecalculate runs (a dialog closes
     // itself there) and the value is recalculated once.
     void enterFigures(std::initializer_list<FigureEntry> entries,
@@ -84,14 +102,10 @@ public:
     void clear(const std::function<void()>& beforeEmptying = {});
 
 signals:
+    // After the view has shown the new text.
     void textChanged(int row, const QString& text);
-    // For the window that shows the sheet: a recalculation begins; its value text is in.
-    void recalculating();
-    void valueChanged(const QString& text);
     // After every recalculation, whatever its outcome.
     void recalculated(Outcome outcome);
-    // For the window that shows the sheet: entered figures are written, the last in `row`.
-    void figuresEntered(int row);
     // Clear has begun: the figures go next. The Convert menu answers it by offering its Yield to
     // Dividends item again.
     void clearing();
@@ -103,9 +117,11 @@ private:
     // range.
     std::optional<float> readFigure(const QString& text) const;
     static float& figureOf(ParameterSet& p, int row);
+    void showValue();
 
     Services& services_;
     NumberSettings numbers_;
+    SheetView* view_ = nullptr;
     std::array<QString, figure::Count> texts_;
     ParameterSet params_;
     Outcome outcome_ = Outcome::Nothing;

@@ -100,27 +100,33 @@ void Morvaneform::createControls() {
 }
 
 void Morvaneform::showSheet() {
-    // Connected before anyone else can: the grid and the value box show a change before any
-    // other window hears of it. A text written into the figure column directly reaches the sheet
-    // too: the two stay one.
+    // The grid and the value box show a change before any other window hears of it. A text
+    // written into the figure column directly reaches the sheet too: the two stay one.
+    sheet_.setView(this);
     connect(Thegrid, &Grid::cellTextChanged, this, [this](int row, int col) {
         if (col == figure::Column)
             sheet_.setText(row, Thegrid->cellText(row, col));
     });
-    connect(&sheet_, &FigureSheet::textChanged, this, [this](int row, const QString& text) {
-        Thegrid->setCellText(row, figure::Column, text);
-    });
-    connect(&sheet_, &FigureSheet::recalculating, this, [this] {
-        Detailgrid->hide();
-        Thegrid->setCol(figure::Column);
-    });
-    connect(&sheet_, &FigureSheet::valueChanged, Valuebox, &QLabel::setText);
-    connect(&sheet_, &FigureSheet::figuresEntered, this, [this](int row) {
-        Thegrid->setRow(row);
-        Thegrid->setCol(figure::Column);
-        Thegrid->selectCell(row, figure::Column);
-        Entry[0]->setText(QString());
-    });
+}
+
+void Morvaneform::showText(int row, const QString& text) {
+    Thegrid->showCellText(row, figure::Column, text);
+}
+
+void Morvaneform::recalculating() {
+    Detailgrid->hide();
+    Thegrid->setCol(figure::Column);
+}
+
+void Morvaneform::showValue(const QString& text) {
+    Valuebox->setText(text);
+}
+
+void Morvaneform::figuresEntered(int row) {
+    Thegrid->setRow(row);
+    Thegrid->setCol(figure::Column);
+    Thegrid->selectCell(row, figure::Column);
+    Entry[0]->setText(QString());
 }
 
 void Morvaneform::writeCell(const QString& text) {

@@ -31,7 +31,7 @@ class Chart;
 class Toolbar;
 class DetailView;
 
-class Morvaneform : public QMainWindow {
+class Morvaneform : public QMainWindow, private SheetView {
     Q_OBJECT
 public:
     Morvaneform(Services& services, const NumberSettings& numbers, QWidget* parent = nullptr);
@@ -112,6 +112,10 @@ protected:
 private:
     void createControls();
     void showSheet();
+    void showText(int row, const QString& text) override;
+    void recalculating() override;
+    void showValue(const QString& text) override;
+    void figuresEntered(int row) override;
     void keepEditorOutOfSight();
     void fitFrame();
     FigureSheet sheet_;

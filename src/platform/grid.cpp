@@ -207,14 +207,23 @@ QString Grid::cellText(int row, int col) const {
 }
 
 void Grid::setCellText(int row, int col, const QString& text) {
+    if (writeCell(row, col, text))
+        emit cellTextChanged(row, col);
+}
+
+void Grid::showCellText(int row, int col, const QString& text) {
+    writeCell(row, col, text);
+}
+
+bool Grid::writeCell(int row, int col, const QString& text) {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_)
-        return;
+        return false;
     QString& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
     if (cell == text)
-        return;
+        return false;
     cell = text;
     cellChanged(row, col);
-    emit cellTextChanged(row, col);
+    return true;
 }
 
 bool Grid::isSelected(int row, int col) const {

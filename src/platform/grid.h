@@ -41,6 +41,8 @@ public:
     QString cellText(int row, int col) const;
     // Writes one cell without moving the current cell; nothing outside the table.
     void setCellText(int row, int col, const QString& text);
+    // The same for a cell that shows a text held elsewhere: no cellTextChanged goes back.
+    void showCellText(int row, int col, const QString& text);
 
     // The bounds read back as set, the three the program only writes too: a grid's state is
     // checked through them, not through the view's own selection, which mirrors it.
@@ -112,6 +114,8 @@ private:
     // False (and nothing changes) for a value outside 0 to limit - 1.
     bool setSel(int Selection::*bound, int limit, int value);
     void cellChanged(int row, int col);
+    // False when the cell is outside the table or holds the text already.
+    bool writeCell(int row, int col, const QString& text);
     // Has the cells of the old and the new selection repainted. Not named selectionChanged:
     // that is the view's virtual, which this would hide.
     void repaintSelection(const Selection& old);

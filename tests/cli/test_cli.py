@@ -30,6 +30,15 @@ def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
+def instrumented():
+    """Whether the program is built with a sanitizer runtime."""
+    try:
+        libs = subprocess.run(["ldd", TELLURIN], capture_output=True).stdout
+    except OSError:
+        return False
+    return b"libasan" in libs or b"libtsan" in libs
+
+
 def run(*args, stdin=None, env=ENV, cwd=None):
     return subprocess.run([TELLURIN, *args], input=stdin, capture_output=True, env=env,
                           cwd=cwd, timeout=120)
@@ -686,6 +695,8 @@ class CraftedFiles(unittest.TestCase):
         # Under an address-space limit most of 1024 threads cannot start: the batch runs on
         # those that do, with the same output.
         import resource
+        if instrumented():
+            self.skipTest("a sanitizer's shadow memory fits no address-space limit")
         data = (FIGURES + "\n" + "".join(f"{1 + i % 7},1,10,{1 + i % 30},8\n"
                                           for i in range(20000))).encode()
         with tempfile.TemporaryDirectory() as d:

@@ -10,27 +10,24 @@
 using namespace tellurin;
 
 namespace {
-// Every signal of the sheet, in the order it came, with what it carried.
-struct Trace {
+// What the view is told and every signal of the sheet, in the order they came.
+struct Trace : SheetView {
     explicit Trace(FigureSheet& sheet) {
-        QObject::connect(&sheet, &FigureSheet::textChanged, &sheet,
-                         [this](int row, const QString& t) {
-                             steps << QStringLiteral("text %1 %2").arg(row).arg(t);
-                         });
-        QObject::connect(&sheet, &FigureSheet::recalculating, &sheet,
-                         [this] { steps << QStringLiteral("recalculating"); });
-        QObject::connect(&sheet, &FigureSheet::valueChanged, &sheet,
-                         [this](const QString& t) { steps << QStringLiteral("value ") + t; });
+        sheet.setView(this);
         QObject::connect(&sheet, &FigureSheet::recalculated, &sheet, [this](Outcome o) {
             steps << QStringLiteral("recalculated %1").arg(static_cast<int>(o));
         });
-        QObject::connect(&sheet, &FigureSheet::figuresEntered, &sheet,
-                         [this](int row) { steps << QStringLiteral("entered %1").arg(row); });
         QObject::connect(&sheet, &FigureSheet::clearing, &sheet,
                          [this] { steps << QStringLiteral("clearing"); });
         QObject::connect(&sheet, &FigureSheet::cleared, &sheet,
                          [this] { steps << QStringLiteral("cleared"); });
     }
+    void showText(int row, const QString& t) override {
+        steps << QStringLiteral("text %1 %2").arg(row).arg(t);
+    }
+    void recalculating() override { steps << QStringLiteral("recalculating"); }
+    void showValue(const QString& t) override { steps << QStringLiteral("value ") + t; }
+    void figuresEntered(int row) override { steps << QStringLiteral("entered %1").arg(row); }
     QStringList steps;
 };
 
