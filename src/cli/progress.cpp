@@ -4,6 +4,7 @@
 #include "cli/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -23,6 +24,21 @@ void clearBarLine() {
         [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kClear, sizeof kClear - 1);
         barShown = 0;
     }
+}
+
+// The bar is drawn by the batch's writer thread, and a signal may land on any thread. The
+// handler waits for a bar being drawn on another thread, and no bar is drawn once it has begun,
+// so its clearing is the last thing on the line.
+std::atomic<bool> ending{false};
+std::atomic<bool> drawing{false};
+std::atomic<pid_t> drawer{0};
+
+void clearBarOnSignal() {
+    ending.store(true);
+    if (::gettid() != drawer.load())
+        while (drawing.load()) {
+        }
+    clearBarLine();
 }
 
 void put(std::string_view text) {
@@ -46,7 +62,7 @@ Terminal::Terminal(std::optional<std::uint64_t> total, bool quiet)
     : total_(total), tty_(::isatty(STDERR_FILENO) == 1), quiet_(quiet),
       start_(std::chrono::steady_clock::now()) {
     if (tty_)
-        onFatalSignal(clearBarLine);
+        onFatalSignal(clearBarOnSignal);
 }
 
 Terminal::~Terminal() {
@@ -101,9 +117,15 @@ void Terminal::progress(long rows, std::uint64_t bytes) {
     } else {
         std::snprintf(line, sizeof line, "\r%ld rows", rows);
     }
-    put(line);
-    std::fflush(stderr);
-    barShown = 1;
+    drawer.store(::gettid());
+    drawing.store(true);
+    if (!ending.load()) {
+        // Shown before it is written: a signal in between clears a line that is already empty.
+        barShown = 1;
+        put(line);
+        std::fflush(stderr);
+    }
+    drawing.store(false);
 }
 
 std::string batchSummary(long rows, long failed, long unreadablePrices, std::string_view grouping) {

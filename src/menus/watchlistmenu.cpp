@@ -51,6 +51,9 @@ watchlist::WatchListWindow& WatchListMenu::ensureWindow() {
     if (list_)
         return *list_;
     list_ = new watchlist::WatchListWindow(calculator_, f_.sheet().numbers(), &f_);
+    // A closed window goes once control is back in the outermost loop; the next command opens a
+    // new one at once.
+    connect(list_, &watchlist::WatchListWindow::closed, this, [this] { list_ = nullptr; });
     // Below the main window, on the screen.
     const QRect main = f_.frameGeometry();
     QPoint at(main.left(), main.bottom() + 1 + kGap);

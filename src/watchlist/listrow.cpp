@@ -2,6 +2,7 @@
 #include "watchlist/listrow.h"
 
 #include "cli/rows.h"
+#include "listfile/header.h"
 #include "numbers/readings.h"
 #include "valuation/analysis.h"
 
@@ -10,19 +11,6 @@
 namespace tellurin::watchlist {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t") + 1 - b);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::optional<double> reading(std::string_view text, const NumberSettings& ns) {
     if (cli::isBlank(text))
@@ -46,7 +34,7 @@ std::optional<ListLayout> layoutFor(std::vector<std::string> header, std::string
     layout.column.fill(-1);
     for (std::size_t r = 0; r < kRoleNames.size(); ++r) {
         for (std::size_t c = 0; c < layout.header.size(); ++c) {
-            if (!sameName(trimmed(layout.header[c]), kRoleNames[r]))
+            if (!listfile::sameColumn(layout.header[c], kRoleNames[r]))
                 continue;
             if (layout.column[r] >= 0) {
                 error = "the header names the column '" + std::string(kRoleNames[r]) + "' twice";

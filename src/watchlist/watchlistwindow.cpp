@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -111,7 +112,6 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
                                  QWidget* parent)
     : QMainWindow(parent, Qt::Window), calculator_(calculator) {
     setObjectName(QStringLiteral("WatchListWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     setProperty(tellurin::kHelpSection, QString::fromLatin1(kHelpAnchor));
     model = new WatchListModel(numbers, this);
@@ -223,8 +223,9 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
             &WatchListWindow::updateActions);
 
     pickFile = [this](bool saving) {
-        QFileDialog dialog(this, saving ? QStringLiteral("Save Watch List")
-                                        : QStringLiteral("Open Watch List"));
+        // Parented to the window that outlives it, as every modal box of the program.
+        QFileDialog dialog(lastingWindow(this), saving ? QStringLiteral("Save Watch List")
+                                                       : QStringLiteral("Open Watch List"));
         // Qt's own dialog: its controls are named for assistive technology, and a path can be
         // typed into it.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -239,7 +240,7 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
         } else if (!path_.isEmpty()) {
             dialog.setDirectory(QFileInfo(path_).absolutePath());
         }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
     };
@@ -248,11 +249,11 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
             QMessageBox::Warning, QString::fromLatin1(kTitle),
             QStringLiteral("The watch list %1 has unsaved changes.")
                 .arg(path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName()),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, lastingWindow(this));
         box.setInformativeText(QStringLiteral("Save them before the list goes?"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
-        switch (box.exec()) {
+        switch (runModal(box)) {
         case QMessageBox::Save:
             return Keep::Save;
         case QMessageBox::Discard:
@@ -263,8 +264,8 @@ WatchListWindow::WatchListWindow(Calculator& calculator, const NumberSettings& n
     };
     reportError = [this](const QString& text) {
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kTitle), text, QMessageBox::Ok,
-                        this);
-        box.exec();
+                        lastingWindow(this));
+        runModal(box);
     };
 
     newList();
@@ -702,9 +703,27 @@ void WatchListWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     QMainWindow::closeEvent(e);
+    if (!closing_) {
+        closing_ = true;
+        emit closed();
+        deleteAtOutermostLoop(*this);
+    }
     // Without a window manager the activation does not go back to the main window by itself.
     if (QWidget* main = parentWidget(); main && main->isVisible() && isActiveWindow())
         main->activateWindow();
+}
+
+int WatchListWindow::runModal(QDialog& dialog) {
+    const QPointer<WatchListWindow> self(this);
+    int answer = 0;
+    {
+        const NestedEvents nested;
+        answer = dialog.exec();
+    }
+    // Without a window manager nothing hands the activation back when the dialog closes.
+    if (self && self->isVisible() && !self->isActiveWindow())
+        self->activateWindow();
+    return answer;
 }
 
 void WatchListWindow::refreshColours() {

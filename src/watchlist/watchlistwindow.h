@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QDialog;
 class QTableView;
 
 namespace tellurin::watchlist {
@@ -87,6 +88,10 @@ public:
     // The help file's section that F1 opens here.
     static constexpr const char* kHelpAnchor = "watchlist";
 
+signals:
+    // The window is closing; it is deleted once no handling of ours stands in a nested loop.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -95,6 +100,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Runs a modal dialog of the window's: it stands as a nested handling, so a close meanwhile
+    // does not delete the window under it, and the activation comes back here afterwards.
+    int runModal(QDialog& dialog);
     void createActions();
     void refreshColours();
     void setColumnWidths();
@@ -106,6 +114,7 @@ private:
 
     Calculator& calculator_;
     QString path_;
+    bool closing_ = false;
     // A passing message ("Row 3 cannot be loaded: …"), until the next change.
     QString message_;
 };

@@ -11,15 +11,19 @@
 #include "watchlist/watchlistwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -63,6 +67,7 @@ private slots:
     void opensAListDroppedOnTheMainWindow();
     void endingAsksAboutUnsavedChanges_data();
     void endingAsksAboutUnsavedChanges();
+    void closedInsideItsBoxOutlivesTheBox();
 };
 
 void TestWatchListMenu::itemBelowTheAnalysisWindows() {
@@ -170,6 +175,37 @@ void TestWatchListMenu::endingAsksAboutUnsavedChanges() {
     // Once let go, the end of the program asks no more.
     QCOMPARE(s.list.mayEnd(), ends);
     QCOMPARE(s.asked, ends ? asked : asked + 1);
+}
+
+void TestWatchListMenu::closedInsideItsBoxOutlivesTheBox() {
+    // The window closed while its own message box stands (a key, a click of the main window's
+    // processed in the box's loop): the menu lets go at once, but the window, and the box, live
+    // until the box is done; then the window goes.
+    ListForm s;
+    QPointer<WatchListWindow> old = &s.window();
+    bool letGo = false;
+    bool aliveInBox = false;
+    QWidget* boxParent = nullptr;
+    QTimer::singleShot(0, &s.f(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(old->close());
+        letGo = !s.list.window();
+        QTest::qWait(200);
+        aliveInBox = !old.isNull();
+        boxParent = box->parentWidget();
+        box->accept();
+    });
+    old->reportError(QStringLiteral("The file cannot be read."));
+    QVERIFY(letGo);
+    QVERIFY(aliveInBox);
+    QCOMPARE(boxParent, &s.f());
+    QVERIFY(!old.isNull());
+    QTRY_VERIFY(old.isNull());
+    // The item opens a new window.
+    s.list.watchListItem_Click();
+    QVERIFY(s.list.window());
+    QVERIFY(s.list.window()->isVisible());
 }
 
 QTEST_MAIN(TestWatchListMenu)
