@@ -36,6 +36,56 @@ std::optional<float> gridFigure(float figure, const NumberSettings& ns) {
     return readBack(formatGeneral(figure, ns), ns);
 }
 
+// The grid reading by integers: the float's exact value rounded to seven significant digits,
+// halves to even as to_chars rounds them, then read back by one division of two exact doubles,
+// which rounds correctly as from_chars does. For magnitudes of 1e-7 up to 1e6, where the digits
+// fit 128 bits and the powers of ten are exact doubles; nullopt elsewhere.
+std::optional<double> gridReading(float figure) {
+    const float magnitude = std::fabs(figure);
+    if (!(magnitude >= 1e-7f && magnitude < 1e6f))
+        return std::nullopt;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    __extension__ typedef unsigned __int128 Wide;
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u; // normal throughout
+    const int exponent = static_cast<int>(bits >> 23) - 150; // magnitude = mantissa 2^exponent
+    // The shift k that brings the magnitude into [1e6, 1e7): from the binary exponent, then
+    // mended by a step where the estimate misses.
+    int k = 6 - static_cast<int>(std::floor((exponent + 23) * 0.30102999566398120));
+    const auto scaled = [&](int shift) {
+        Wide v = mantissa;
+        for (int i = 0; i < shift; ++i)
+            v *= 5;
+        return v; // magnitude 10^shift = v 2^(exponent + shift)
+    };
+    for (int step = 0; step < 4; ++step) {
+        const int s = exponent + k;
+        if (k < 1 || k > 15 || s >= 0 || s < -100)
+            return std::nullopt;
+        const Wide v = scaled(k);
+        if (v >= (static_cast<Wide>(10000000) << -s)) {
+            --k;
+        } else if (v < (static_cast<Wide>(1000000) << -s)) {
+            ++k;
+        } else {
+            const int shift = -s;
+            std::uint64_t digits = static_cast<std::uint64_t>(v >> shift);
+            const Wide rest = v & ((static_cast<Wide>(1) << shift) - 1);
+            const Wide half = static_cast<Wide>(1) << (shift - 1);
+            if (rest > half || (rest == half && (digits & 1u) != 0))
+                ++digits;
+            if (digits == 10000000) { // rounded up to the next power of ten
+                digits = 1000000;
+                --k;
+            }
+            const double read = static_cast<double>(digits) / kTens[k];
+            return figure < 0 ? -read : read;
+        }
+    }
+    return std::nullopt;
+}
+
 // The same without the texts: the grid text is the float's seven significant digits (the same
 // in every number settings), and reading it back rounds that decimal to a double, then to a
 // float.
@@ -44,6 +94,8 @@ std::optional<float> quickGridFigure(float figure) {
         return gridFigure(figure, kEnglish);
     if (figure == 0.0f)
         return 0.0f; // "0", also for -0
+    if (const std::optional<double> read = gridReading(figure))
+        return toFloat(*read);
     char buf[32];
     const auto written = std::to_chars(buf, buf + sizeof buf, figure, std::chars_format::scientific,
                                        kFloatDigits - 1);
