@@ -107,21 +107,42 @@ bool less(const SignedLn& a, const SignedLn& b) {
     return a.sign > 0 ? a.ln < b.ln : a.sign < 0 && a.ln > b.ln;
 }
 
+// The logarithms the model takes of the figures: in a search all but the solved rate's stay
+// as they are, so a search takes them once.
+struct ModelLogs {
+    double earnings = 0;  // ln |earnings|
+    double dividends = 0; // ln |dividends|
+    double growth = 0;    // ln (1 + growth rate)
+    double discount = 0;  // ln (1 + yield rate)
+};
+
+double lnGrowthOf(const ParameterSet& p) {
+    return std::log1p(static_cast<double>(p.Growth / 100.0f));
+}
+
+double lnDiscountOf(const ParameterSet& p) {
+    return std::log1p(static_cast<double>(p.Yield / 100.0f));
+}
+
+ModelLogs modelLogs(const ParameterSet& p) {
+    return {std::log(std::fabs(static_cast<double>(p.Earnings))),
+            std::log(std::fabs(static_cast<double>(p.Dividends))), lnGrowthOf(p), lnDiscountOf(p)};
+}
+
 // The theoretic value in exact arithmetic, the dividends as a geometric sum: no overflow and a
 // few operations at any term. For earnings other than 0 and both rates above -1; the rates are
-// the engine's float quotients.
-SignedLn modelValue(const ParameterSet& p) {
+// the engine's float quotients, `logs` those of p.
+SignedLn modelValue(const ParameterSet& p, const ModelLogs& logs) {
     const float y = p.Yield / 100.0f;
-    const float g = p.Growth / 100.0f;
     const int earnings = p.Earnings > 0 ? 1 : -1;
     if (y == 0.0f)
         return {earnings, std::numeric_limits<double>::infinity()}; // the end value is unbounded
     const double T = p.Term;
-    const double lnGrowth = std::log1p(static_cast<double>(g));
-    const double lnDiscount = std::log1p(static_cast<double>(y));
+    const double lnGrowth = logs.growth;
+    const double lnDiscount = logs.discount;
     const SignedLn end{earnings * (y > 0.0f ? 1 : -1),
-                       std::log(std::fabs(static_cast<double>(p.Earnings))) + T * lnGrowth -
-                           std::log(std::fabs(static_cast<double>(y))) - T * lnDiscount};
+                       logs.earnings + T * lnGrowth - std::log(std::fabs(static_cast<double>(y))) -
+                           T * lnDiscount};
     if (p.Dividends == 0.0f || T < 1.0)
         return end;
     const double years = std::floor(T);
@@ -129,9 +150,12 @@ SignedLn modelValue(const ParameterSet& p) {
     const double lnSum = lnRatio == 0.0
                              ? std::log(years)
                              : lnRatio + lnExpm1Abs(years * lnRatio) - lnExpm1Abs(lnRatio);
-    const SignedLn dividends{p.Dividends > 0.0f ? 1 : -1,
-                             std::log(std::fabs(static_cast<double>(p.Dividends))) + lnSum};
+    const SignedLn dividends{p.Dividends > 0.0f ? 1 : -1, logs.dividends + lnSum};
     return signedSum(end, dividends);
+}
+
+SignedLn modelValue(const ParameterSet& p) {
+    return modelValue(p, modelLogs(p));
 }
 
 ImpliedFigure failed(Outcome outcome) {
@@ -257,11 +281,11 @@ public:
            const Target& target, const NumberSettings& ns, bool quick)
         : p_(p), set_(set), failedBeyond_(failedBeyond), low_(key(low)), high_(key(high)),
           rising_(rising), target_(target), ns_(ns), quick_(quick) {
-        if (quick) {
-            ParameterSet marked = p;
-            set(marked, std::numeric_limits<float>::quiet_NaN());
-            valuer_.emplace(p, std::isnan(marked.Yield));
-        }
+        ParameterSet marked = p;
+        set(marked, std::numeric_limits<float>::quiet_NaN());
+        yieldSolved_ = std::isnan(marked.Yield);
+        if (quick)
+            valuer_.emplace(p, yieldSolved_);
         // The engine's roundings bound its error only where every term is above 0: the
         // searches of figures whose value moves one way.
         const bool positive = p.Earnings > 0 && p.Dividends >= 0 && p.Term > 0;
@@ -289,6 +313,19 @@ private:
         set_(q, fromKey(k));
         return q;
     }
+    // The model's logarithms at q, which differs from the figures only in the solved one.
+    ModelLogs logsAt(const ParameterSet& q) const {
+        ModelLogs logs = logs_;
+        if (yieldSolved_)
+            logs.discount = lnDiscountOf(q);
+        else
+            logs.growth = lnGrowthOf(q);
+        return logs;
+    }
+    SignedLn modelAt(std::int64_t k) const {
+        const ParameterSet q = at(k);
+        return modelValue(q, logsAt(q));
+    }
     const Point& evaluate(std::int64_t k);
     // True when the figure at k lies at or beyond the one that gives the price.
     bool beyond(std::int64_t k);
@@ -298,12 +335,16 @@ private:
     std::optional<bool> predictedBeyond(std::int64_t k) const;
     std::int64_t modelStart() const;
     std::int64_t quickModelStart() const;
-    std::optional<float> grid(float x) const { return quick_ ? quickGridFigure(x) : grid(x); }
+    std::optional<float> grid(float x) const {
+        return quick_ ? quickGridFigure(x) : gridFigure(x, ns_);
+    }
     std::optional<float> settled(std::optional<float> figure) const;
     std::optional<float> gridAtOrBelow(float x) const;
     std::optional<float> gridAtOrAbove(float x) const;
 
     ParameterSet p_;
+    ModelLogs logs_ = modelLogs(p_);
+    bool yieldSolved_ = false;
     void (*set_)(ParameterSet&, float);
     bool (*failedBeyond_)(const ParameterSet&);
     std::int64_t low_;
@@ -340,7 +381,7 @@ const Point& Search::evaluate(std::int64_t k) {
 }
 
 bool Search::modelBeyond(std::int64_t k) const {
-    const SignedLn value = modelValue(at(k));
+    const SignedLn value = modelAt(k);
     if (rising_)
         return value.sign > 0 && value.ln >= target_.lnPrice;
     return value.sign <= 0 || value.ln <= target_.lnPrice;
@@ -364,9 +405,10 @@ std::optional<bool> Search::predictedBeyond(std::int64_t k) const {
     const double lnMin = std::log(static_cast<double>(std::numeric_limits<float>::min())) + 1;
     constexpr double kLnSmallest = -60; // a value far above every subnormal's quantum
     const double T = q.Term;
-    const double lnGrowth = std::log1p(static_cast<double>(g));
-    const double lnDiscount = std::log1p(static_cast<double>(y));
-    const double lnEnd = std::log(static_cast<double>(q.Earnings)) + T * lnGrowth;
+    const ModelLogs logs = logsAt(q);
+    const double lnGrowth = logs.growth;
+    const double lnDiscount = logs.discount;
+    const double lnEnd = logs.earnings + T * lnGrowth; // earnings above 0 here
     const double lnEndValue = lnEnd - std::log(static_cast<double>(y));
     const auto inside = [&](double ln) { return ln > lnMin && ln < lnMax; };
     if (!(std::fabs(T * lnGrowth) < kPowLimit) || !(T * lnDiscount < kPowLimit) || !inside(lnEnd) ||
@@ -374,12 +416,11 @@ std::optional<bool> Search::predictedBeyond(std::int64_t k) const {
         return std::nullopt;
     if (q.Dividends > 0 && T >= 1) {
         const double years = std::floor(T);
-        const double lnTop =
-            std::log(static_cast<double>(q.Dividends)) + std::max(lnGrowth, years * lnGrowth);
+        const double lnTop = logs.dividends + std::max(lnGrowth, years * lnGrowth);
         if (!(std::fabs(years * lnGrowth) < kPowLimit) || !(lnTop < lnMax))
             return std::nullopt;
     }
-    const SignedLn value = modelValue(q);
+    const SignedLn value = modelValue(q, logs);
     if (value.sign <= 0 || !(value.ln > kLnSmallest && value.ln < lnMax))
         return std::nullopt;
     // ln(1 + d) lies within 1.01 |d| for the bounds that occur; the model's own error is far
@@ -422,7 +463,7 @@ std::int64_t Search::modelStart() const {
 }
 
 double Search::modelDistance(std::int64_t k) const {
-    const SignedLn value = modelValue(at(k));
+    const SignedLn value = modelAt(k);
     if (value.sign <= 0)
         return rising_ ? -std::numeric_limits<double>::infinity()
                        : std::numeric_limits<double>::infinity();
