@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/pipeline.h"
 
+#include <malloc.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +21,12 @@ Pipeline::~Pipeline() {
 }
 
 int Pipeline::start(int jobs) {
+    // Each thread's own allocator arena reserves 64 MiB of address space when it is made; under
+    // a limit those would take what the chunks need, depending on which thread allocates first:
+    // the threads share the main arena instead.
+    struct rlimit space {};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        ::mallopt(M_ARENA_MAX, 1);
     // Under a limit on the address space, thread stacks could take all of it and leave the
     // chunks none: this much is kept back while the threads start.
     // (As much of it as there is, up to a quarter of a gigabyte.)
