@@ -3,8 +3,8 @@
 // checked against what the windows show for the same figures.
 
 #include "analysisfixture.h"
+#include "support/helpsource.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,37 +14,9 @@ using namespace tellurin;
 using tellurin::testing::AnalysisForm;
 
 namespace {
-// The HTML between a section's anchor and the next section's.
-QString section(const QString& anchor) {
-    QFile f(QStringLiteral(TELLURIN_HELP_SOURCE));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString html = QString::fromUtf8(f.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("<a name=\"%1\">").arg(anchor));
-    if (start < 0)
-        return {};
-    const qsizetype end = html.indexOf(QStringLiteral("<h2>"), start);
-    return html.mid(start, end < 0 ? -1 : end - start);
-}
-
 QString plain(QString html) {
     html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     return html.simplified();
-}
-
-// The texts of each table row's cells.
-QList<QStringList> tableRows(const QString& html) {
-    QList<QStringList> rows;
-    static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cell(QStringLiteral("<t[dh]>(.*?)</t[dh]>"));
-    for (const auto& r : row.globalMatch(html)) {
-        QStringList cells;
-        for (const auto& c : cell.globalMatch(r.captured(1)))
-            cells << plain(c.captured(1));
-        rows << cells;
-    }
-    return rows;
 }
 
 void workedExample(AnalysisForm& s) {
@@ -63,7 +35,7 @@ private slots:
 };
 
 void TestHelpExample::marketPrice() {
-    const QString help = section(QStringLiteral("marketprice"));
+    const QString help = helpsource::section(QStringLiteral("marketprice"));
     QVERIFY(!help.isEmpty());
     AnalysisForm s;
     workedExample(s);
@@ -77,7 +49,7 @@ void TestHelpExample::marketPrice() {
                                          {"Margin of safety", w.Marginfigure},
                                          {"Implied yield", w.Yieldfigure},
                                          {"Implied growth", w.Growthfigure}};
-    const QList<QStringList> rows = tableRows(help);
+    const QList<QStringList> rows = helpsource::tableRows(help, plain);
     QCOMPARE(rows.size(), figures.size());
     for (const QStringList& row : rows) {
         QCOMPARE(row.size(), 2);
@@ -106,8 +78,8 @@ void TestHelpExample::marketPriceButtons() {
     QFETCH(bool, yield);
     QFETCH(QString, pattern);
     QFETCH(int, row);
-    const QRegularExpressionMatch said =
-        QRegularExpression(pattern).match(plain(section(QStringLiteral("marketprice"))));
+    const QRegularExpressionMatch said = QRegularExpression(pattern).match(
+        plain(helpsource::section(QStringLiteral("marketprice"))));
     QVERIFY(said.hasMatch());
     AnalysisForm s;
     workedExample(s);
@@ -119,12 +91,12 @@ void TestHelpExample::marketPriceButtons() {
 }
 
 void TestHelpExample::sensitivityTable() {
-    const QString help = section(QStringLiteral("sensitivity"));
+    const QString help = helpsource::section(QStringLiteral("sensitivity"));
     QVERIFY(!help.isEmpty());
     AnalysisForm s;
     workedExample(s);
     SensitivityWindow& t = s.table();
-    const QList<QStringList> rows = tableRows(help);
+    const QList<QStringList> rows = helpsource::tableRows(help, plain);
     QCOMPARE(rows.size(), 4);
     const QStringList yields = rows[0].mid(1);
     int checked = 0;

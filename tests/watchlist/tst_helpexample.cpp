@@ -3,6 +3,7 @@
 // shows, sorted by margin, with the status line it quotes.
 
 #include "listfixture.h"
+#include "support/helpsource.h"
 #include "watchlist/listio.h"
 #include "watchlist/watchlistproxy.h"
 #include "watchlist/watchlistwindow.h"
@@ -20,34 +21,8 @@ using namespace tellurin::watchlist;
 
 namespace {
 
-QString section(const QString& anchor) {
-    QFile f(QStringLiteral(TELLURIN_HELP_SOURCE));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString html = QString::fromUtf8(f.readAll());
-    const qsizetype start = html.indexOf(QStringLiteral("<a name=\"%1\">").arg(anchor));
-    if (start < 0)
-        return {};
-    const qsizetype end = html.indexOf(QStringLiteral("<h2>"), start);
-    return html.mid(start, end < 0 ? -1 : end - start);
-}
-
 QString plain(const QString& html) {
     return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
-}
-
-QList<QStringList> tableRows(const QString& html) {
-    QList<QStringList> rows;
-    static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cell(QStringLiteral("<t[dh]>(.*?)</t[dh]>"));
-    for (const auto& r : row.globalMatch(html)) {
-        QStringList cells;
-        for (const auto& c : cell.globalMatch(r.captured(1)))
-            cells << plain(c.captured(1));
-        rows << cells;
-    }
-    return rows;
 }
 
 class NoCalculator : public Calculator {
@@ -69,7 +44,7 @@ private slots:
 };
 
 void TestHelpExample::watchList() {
-    const QString html = section(QStringLiteral("watchlist"));
+    const QString html = helpsource::section(QStringLiteral("watchlist"));
     QVERIFY(!html.isEmpty());
     static const QRegularExpression pre(QStringLiteral("<pre>\\n(.*?)</pre>"),
                                         QRegularExpression::DotMatchesEverythingOption);
@@ -88,7 +63,7 @@ void TestHelpExample::watchList() {
     QVERIFY(w.openFile(path));
     // Twice on the heading: from the highest margin down.
     w.Table->sortByColumn(column::Margin, Qt::DescendingOrder);
-    const QList<QStringList> table = tableRows(html);
+    const QList<QStringList> table = helpsource::tableRows(html, plain);
     QVERIFY(table.size() == 4);
     const QList<int> columns{column::Name, column::Value, column::Margin, column::ImpliedYield,
                              column::ImpliedGrowth};
