@@ -17,8 +17,26 @@
 
 namespace tellurin::testing {
 
+// What both fixtures do with the windows they open through their own price() and table().
+template <typename Fixture> struct WindowVerbs {
+    void typePrice(const QString& text) {
+        MarketPriceWindow& w = self().price();
+        w.Pricebox->clear();
+        QTest::keyClicks(w.Pricebox, text);
+    }
+    QString centreCell() {
+        SensitivityWindow& t = self().table();
+        const QModelIndex centre =
+            t.model->index(SensitivityWindow::kSteps, SensitivityWindow::kSteps);
+        return t.model->data(centre, Qt::DisplayRole).toString();
+    }
+
+private:
+    Fixture& self() { return static_cast<Fixture&>(*this); }
+};
+
 // The sheet and the windows on it, opened on first use; no main window, no menus.
-struct AnalysisSheet {
+struct AnalysisSheet : WindowVerbs<AnalysisSheet> {
     explicit AnalysisSheet(const NumberSettings& ns = kEnglish) : sheet(services, ns) {}
     ~AnalysisSheet() {
         delete price_;
@@ -45,17 +63,6 @@ struct AnalysisSheet {
         table_->present();
         return *table_;
     }
-    void typePrice(const QString& text) {
-        MarketPriceWindow& w = price();
-        w.Pricebox->clear();
-        QTest::keyClicks(w.Pricebox, text);
-    }
-    QString centreCell() {
-        SensitivityWindow& t = table();
-        const QModelIndex centre =
-            t.model->index(SensitivityWindow::kSteps, SensitivityWindow::kSteps);
-        return t.model->data(centre, Qt::DisplayRole).toString();
-    }
     QString value() const { return sheet.valueText(); }
     QString cell(int row) const { return sheet.text(row); }
 
@@ -67,7 +74,7 @@ private:
     QPointer<SensitivityWindow> table_;
 };
 
-struct AnalysisForm : StartedForm {
+struct AnalysisForm : StartedForm, WindowVerbs<AnalysisForm> {
     explicit AnalysisForm(const NumberSettings& ns = kEnglish)
         : StartedForm(ns), menus(f()), analysis(f(), menus) {}
 
@@ -83,17 +90,6 @@ struct AnalysisForm : StartedForm {
     SensitivityWindow& table() {
         analysis.sensitivityItem_Click();
         return *analysis.sensitivity();
-    }
-    void typePrice(const QString& text) {
-        MarketPriceWindow& w = price();
-        w.Pricebox->clear();
-        QTest::keyClicks(w.Pricebox, text);
-    }
-    QString centreCell() {
-        SensitivityWindow& t = table();
-        const QModelIndex centre =
-            t.model->index(SensitivityWindow::kSteps, SensitivityWindow::kSteps);
-        return t.model->data(centre, Qt::DisplayRole).toString();
     }
 
     Menus menus;
