@@ -127,6 +127,9 @@ private:
     void keyRow(std::size_t row);
     void valued();
     bool isError(int row, int tableColumn) const;
+    // The tool tip and accessible description of a cell; `side` is the margin's words or
+    // nullptr.
+    QVariant description(int row, int tableColumn, const char* side) const;
 
     NumberSettings numbers_;
     ListLayout layout_;
