@@ -16,7 +16,7 @@ public:
     explicit FdSource(int fd) : fd_(fd) {}
     long read(char* buf, std::size_t size) override;
     // The size of a regular file, for the progress bar.
-    std::optional<std::uint64_t> size() const;
+    [[nodiscard]] std::optional<std::uint64_t> size() const;
 
 private:
     int fd_;
@@ -49,7 +49,7 @@ public:
     int write(std::string_view bytes) override;
     int commit();
     // The file has no name until the commit.
-    bool unnamed() const { return unnamed_; }
+    [[nodiscard]] bool unnamed() const { return unnamed_; }
 
 private:
     void discard();
