@@ -41,27 +41,36 @@ std::string fractionDigits(const Decimal& d, int decimals) {
     return frac;
 }
 
-std::string grouped(const std::string& whole, const std::string& separator) {
-    std::string out;
-    std::size_t n = whole.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % kGroupDigits == 0)
-            out += separator;
-        out.push_back(whole[i]);
-    }
-    return out;
-}
-
-// Fixed text with grouping; a figure that rounds to zero has no minus sign.
+// Fixed text with grouping; a figure that rounds to zero has no minus sign. Written in one
+// string: the value box's text is made for every row of a batch.
 std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool group) {
     decimal::roundTo(d, decimals);
+    const std::size_t whole = d.point > 0 ? static_cast<std::size_t>(d.point) : 1;
+    const std::size_t groups = group ? (whole - 1) / kGroupDigits : 0;
+    const auto fraction = static_cast<std::size_t>(std::max(decimals, 0));
     std::string out;
+    out.reserve(1 + whole + groups * ns.grouping.size() + ns.decimal.size() + fraction);
     if (d.negative && !decimal::isZero(d))
-        out = "-";
-    std::string whole = wholeDigits(d);
-    out += group ? grouped(whole, ns.grouping) : whole;
-    if (decimals > 0)
-        out += ns.decimal + fractionDigits(d, decimals);
+        out.push_back('-');
+    const auto digitAt = [&](long at) {
+        return at >= 0 && at < static_cast<long>(d.digits.size())
+                   ? d.digits[static_cast<std::size_t>(at)]
+                   : '0';
+    };
+    if (d.point <= 0) {
+        out.push_back('0');
+    } else {
+        for (std::size_t i = 0; i < whole; ++i) {
+            if (group && i > 0 && (whole - i) % kGroupDigits == 0)
+                out += ns.grouping;
+            out.push_back(digitAt(static_cast<long>(i)));
+        }
+    }
+    if (decimals > 0) {
+        out += ns.decimal;
+        for (int i = 0; i < decimals; ++i)
+            out.push_back(digitAt(static_cast<long>(d.point) + i));
+    }
     return out;
 }
 
