@@ -4,6 +4,8 @@
 // rounded in and the exact sums are taken in. Part of the number library's own workings, not of
 // its interface.
 
+#include "numbers/settings.h"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -97,13 +99,17 @@ template <class F> Decimal fromBinaryText(F value, int significant) {
 // of ten, the remainder against the half telling the rounding (halves to even, as the scientific
 // text rounds). Zeros and magnitudes from 2^-19 to below 2^64 (where every step fits 64 bits);
 // false for the rest (subnormal, huge or not finite figures), which the text reading takes.
-inline bool quickSeven(float value, Decimal& d) {
+//
+// The digits as one integer from 10^6 to 10^7 - 1, the value being about digits x 10^(exponent -
+// 6); 0 for a zero.
+inline bool sevenDigits(float value, bool& negative, std::uint64_t& digits, int& exponent) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    const bool negative = (bits >> 31) != 0;
+    negative = (bits >> 31) != 0;
     const auto biased = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint32_t fraction = bits & 0x7FFFFF;
     if (biased == 0 && fraction == 0) {
-        d = Decimal{negative, {}, 0};
+        digits = 0;
+        exponent = 0;
         return true;
     }
     const int e2 = biased - 150; // value = m x 2^e2
@@ -116,7 +122,7 @@ inline bool quickSeven(float value, Decimal& d) {
         10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL};
     // floor(log10 of the value) is this or one more: floor(b x log10 2) for b = floor(log2).
     const int b = e2 + 23;
-    int exponent = (b * 78913) >> 18;
+    exponent = (b * 78913) >> 18;
     // The value x 10^(6 - exponent) as a whole part and a remainder over `unit`.
     std::uint64_t whole = 0;
     std::uint64_t rest = 0, unit = 1;
@@ -151,6 +157,21 @@ inline bool quickSeven(float value, Decimal& d) {
         whole = kPowers[6];
         ++exponent;
     }
+    digits = whole;
+    return true;
+}
+
+// sevenDigits as a Decimal.
+inline bool quickSeven(float value, Decimal& d) {
+    bool negative = false;
+    std::uint64_t whole = 0;
+    int exponent = 0;
+    if (!sevenDigits(value, negative, whole, exponent))
+        return false;
+    if (whole == 0) {
+        d = Decimal{negative, {}, 0};
+        return true;
+    }
     char digits[7];
     for (int i = 6; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + whole % 10);
@@ -174,6 +195,14 @@ template <class F> Decimal fromBinary(F value, int significant) {
     }
     return fromBinaryText(value, significant);
 }
+
+// The fixed text of d rounded to `decimals` places, halves away from zero, its whole part grouped
+// when `group`; a figure that rounds to zero has no minus sign (texts.cpp).
+std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool group);
+// fixedText of a float's seven digits, written from sevenDigits' integers; false where those do
+// not reach (the caller then takes fixedText).
+bool quickFixedText(float value, int decimals, const NumberSettings& ns, bool group,
+                    std::string& out);
 
 // a + k x b, exact, for a small k (the digits grow by the digits of k at most).
 Decimal addMultiple(const Decimal& a, const Decimal& b, int k);

@@ -51,6 +51,9 @@ private slots:
     void sevenDigits_data();
     void sevenDigits();
     void sevenDigitsSweep();
+    void quickFixedTexts_data();
+    void quickFixedTexts();
+    void quickFixedTextsSweep();
     void thousands_data();
     void thousands();
     void generalDouble_data();
@@ -304,6 +307,67 @@ void TestNumbers::sevenDigitsSweep() {
                 QFAIL(qPrintable(QString("%1: %2 vs %3")
                                      .arg(static_cast<double>(value), 0, 'g', 9)
                                      .arg(q(quick.digits), q(text.digits))));
+        }
+    }
+}
+
+// The fixed texts written from a float's seven digits in integers against those written from the
+// digits of the library's scientific text: rounding at the shown decimals (halves away from zero,
+// carries into a new group), figures that round to zero, the largest figures taken; and floats
+// spread over every binade.
+void TestNumbers::quickFixedTexts_data() {
+    QTest::addColumn<float>("value");
+    // clang-format off
+    QTest::newRow("tie at the cents")        << 0.005f;
+    QTest::newRow("tie from seven digits")   << 2.675f;
+    QTest::newRow("carry into a new group")  << 999.995f;
+    QTest::newRow("half to a whole")         << 0.5f;
+    QTest::newRow("just below a half")       << 0.4999999f;
+    QTest::newRow("negative to zero")        << -0.004f;
+    QTest::newRow("negative")                << -1234567.5f;
+    QTest::newRow("no whole digit kept")     << 0.0000004f;
+    QTest::newRow("largest written")         << 99999990000.0f;
+    QTest::newRow("beyond the integers")     << 1e17f;
+    QTest::newRow("negative zero")           << -0.0f;
+    // clang-format on
+}
+
+namespace {
+
+// Why quick and reference texts differ, or empty when they agree (or the quick one declines).
+std::string quickFixedProblem(float value) {
+    for (const NumberSettings& ns : {kEnglish, kArabic}) {
+        for (const int decimals : {0, 2, 3}) {
+            const bool group = decimals != 3;
+            std::string quick;
+            if (!decimal::quickFixedText(value, decimals, ns, group, quick))
+                continue;
+            const std::string text =
+                decimal::fixedText(decimal::fromBinaryText(value, 7), decimals, ns, group);
+            if (quick != text)
+                return std::to_string(decimals)
+                    .append(" decimals: ")
+                    .append(quick)
+                    .append(" vs ")
+                    .append(text);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TestNumbers::quickFixedTexts() {
+    QFETCH(float, value);
+    const std::string problem = quickFixedProblem(value);
+    QVERIFY2(problem.empty(), problem.c_str());
+}
+
+void TestNumbers::quickFixedTextsSweep() {
+    for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 16411) {
+        for (const std::uint32_t sign : {0u, 0x80000000u}) {
+            const std::string swept = quickFixedProblem(std::bit_cast<float>(bits | sign));
+            QVERIFY2(swept.empty(), swept.c_str());
         }
     }
 }
