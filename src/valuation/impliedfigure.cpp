@@ -351,22 +351,22 @@ public:
     std::optional<Answer> run();
     // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
     // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
-    bool anySucceeded() const {
+    [[nodiscard]] bool anySucceeded() const {
         return predicted_ ||
                std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
     }
     // After run: whether the value crosses the price inside the range between two figures that
     // Evaluate values, whether or not a grid figure there comes close enough.
-    bool crossed() const { return crossed_; }
+    [[nodiscard]] bool crossed() const { return crossed_; }
 
 private:
-    ParameterSet at(std::int64_t k) const {
+    [[nodiscard]] ParameterSet at(std::int64_t k) const {
         ParameterSet q = p_;
         set_(q, fromKey(k));
         return q;
     }
     // The model's logarithms at q, which differs from the figures only in the solved one.
-    ModelLogs logsAt(const ParameterSet& q) const {
+    [[nodiscard]] ModelLogs logsAt(const ParameterSet& q) const {
         ModelLogs logs = logs_;
         if (yieldSolved_)
             logs.discount = lnDiscountOf(q);
@@ -374,25 +374,28 @@ private:
             logs.growth = lnGrowthOf(q);
         return logs;
     }
-    SignedLn modelAt(std::int64_t k) const {
+    [[nodiscard]] SignedLn modelAt(std::int64_t k) const {
         const ParameterSet q = at(k);
         return modelValue(q, logsAt(q));
     }
     const Point& evaluate(std::int64_t k);
     // True when the figure at k lies at or beyond the one that gives the price.
     bool beyond(std::int64_t k);
-    bool modelBeyond(std::int64_t k) const;
+    [[nodiscard]] bool modelBeyond(std::int64_t k) const;
     // How far the model lies beyond the price at k, in ln: at or above 0 where modelBeyond.
-    double modelDistance(std::int64_t k) const;
-    std::optional<bool> predictedBeyond(std::int64_t k) const;
-    std::int64_t modelStart() const;
-    std::int64_t quickModelStart() const;
-    std::optional<float> grid(float x) const {
+    [[nodiscard]] double modelDistance(std::int64_t k) const;
+    [[nodiscard]] std::optional<bool> predictedBeyond(std::int64_t k) const;
+    [[nodiscard]] std::int64_t modelStart() const;
+    [[nodiscard]] std::int64_t quickModelStart() const;
+    [[nodiscard]] std::optional<std::int64_t> secantKey() const;
+    void widenAround(std::int64_t near, std::int64_t& a, std::int64_t& b) const;
+    [[nodiscard]] std::optional<float> grid(float x) const {
         return quick_ ? quickGridFigure(x) : gridFigure(x, ns_);
     }
-    std::optional<float> settled(std::optional<float> figure) const;
-    std::optional<float> gridAtOrBelow(float x) const;
-    std::optional<float> gridAtOrAbove(float x) const;
+    [[nodiscard]] std::optional<float> settled(std::optional<float> figure) const;
+    [[nodiscard]] std::optional<float> gridAtOrBelow(float x) const;
+    [[nodiscard]] std::optional<float> gridAtOrAbove(float x) const;
+    std::optional<Answer> bestOf(const std::optional<float> (&candidates)[2]);
 
     ParameterSet p_;
     ModelLogs logs_ = modelLogs(p_);
@@ -533,6 +536,18 @@ std::int64_t Search::quickModelStart() const {
         return a;
     if (!(modelDistance(b) >= 0))
         return b;
+    if (const std::optional<std::int64_t> near = secantKey())
+        widenAround(*near, a, b);
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (modelDistance(m) >= 0 ? b : a) = m;
+    }
+    return b;
+}
+
+// The key where the secant's steps on the model come to rest (two in a row a key apart at
+// most); none where they leave the range's figures or stall.
+std::optional<std::int64_t> Search::secantKey() const {
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
@@ -550,7 +565,6 @@ std::int64_t Search::quickModelStart() const {
     double t1 = t0 + (logScale ? 0.01 : 0.1);
     double f0 = distanceAt(t0);
     double f1 = distanceAt(t1);
-    std::optional<std::int64_t> near;
     constexpr int kSecantSteps = 12;
     for (int i = 0; i < kSecantSteps && std::isfinite(f0) && std::isfinite(f1) && f1 != f0; ++i) {
         const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
@@ -562,37 +576,33 @@ std::int64_t Search::quickModelStart() const {
         f0 = f1;
         t1 = t2;
         f1 = distanceAt(t2);
-        if (std::llabs(k2 - k1) <= 1) {
-            near = k2;
-            break;
+        if (std::llabs(k2 - k1) <= 1)
+            return k2;
+    }
+    return std::nullopt;
+}
+
+// Narrows [a, b] to keys around `near`, widened step by doubling step until the model's crossing
+// lies between them.
+void Search::widenAround(std::int64_t near, std::int64_t& a, std::int64_t& b) const {
+    std::int64_t lo = std::clamp(near, low_, high_), hi = lo;
+    if (modelDistance(lo) >= 0) {
+        for (std::int64_t step = 1; lo > a; step *= 2) {
+            hi = lo;
+            lo = std::max(a, hi - step);
+            if (!(modelDistance(lo) >= 0))
+                break;
+        }
+    } else {
+        for (std::int64_t step = 1; hi < b; step *= 2) {
+            lo = hi;
+            hi = std::min(b, lo + step);
+            if (modelDistance(hi) >= 0)
+                break;
         }
     }
-    if (near) {
-        // Widen around it until the crossing lies between, then halve.
-        std::int64_t lo = std::clamp(*near, low_, high_), hi = lo;
-        if (modelDistance(lo) >= 0) {
-            for (std::int64_t step = 1; lo > a; step *= 2) {
-                hi = lo;
-                lo = std::max(a, hi - step);
-                if (!(modelDistance(lo) >= 0))
-                    break;
-            }
-        } else {
-            for (std::int64_t step = 1; hi < b; step *= 2) {
-                lo = hi;
-                hi = std::min(b, lo + step);
-                if (modelDistance(hi) >= 0)
-                    break;
-            }
-        }
-        a = lo;
-        b = hi;
-    }
-    while (b - a > 1) {
-        const std::int64_t m = a + (b - a) / 2;
-        (modelDistance(m) >= 0 ? b : a) = m;
-    }
-    return b;
+    a = lo;
+    b = hi;
 }
 
 // A figure that its own grid text reads back to; a few readings settle any float.
@@ -678,6 +688,12 @@ std::optional<Answer> Search::run() {
         candidates[0] = gridAtOrBelow(fromKey(a));
         candidates[1] = gridAtOrAbove(fromKey(b));
     }
+    return bestOf(candidates);
+}
+
+// The better of the grid figures in the range that Evaluate values, when it is close enough to
+// the price to be an answer.
+std::optional<Answer> Search::bestOf(const std::optional<float> (&candidates)[2]) {
     std::optional<Answer> best;
     for (const std::optional<float>& c : candidates) {
         if (!c || key(*c) < low_ || key(*c) > high_)
@@ -746,23 +762,27 @@ int signOf(double x) {
 //   the dividends' falls as the yield rises, so it turns once; at a term below -1 the end value
 //   (1+y)^-T / y alone turns once, at y = 1 / (-T - 1).
 // Bases (1+g or 1+y) of 0 or below leave the powers' signs alternating: Unknown.
-Shape shapeOf(const ParameterSet& p, bool yield) {
+Shape yieldShape(const ParameterSet& p) {
     const double E = p.Earnings;
     const double D = p.Dividends;
     const double T = p.Term;
-    if (yield) {
-        const float g = p.Growth / 100.0f;
-        if (!(1.0 + static_cast<double>(g) > 0.0))
-            return Shape::Unknown;
-        if (T < 1.0) {
-            if (E < 0)
-                return Shape::NoPositive;
-            return T < -1.0 ? Shape::Trough : Shape::Falling;
-        }
-        if (E > 0)
-            return D < 0 ? Shape::Trough : Shape::Falling;
-        return D > 0 ? Shape::Peak : Shape::NoPositive;
+    const float g = p.Growth / 100.0f;
+    if (!(1.0 + static_cast<double>(g) > 0.0))
+        return Shape::Unknown;
+    if (T < 1.0) {
+        if (E < 0)
+            return Shape::NoPositive;
+        return T < -1.0 ? Shape::Trough : Shape::Falling;
     }
+    if (E > 0)
+        return D < 0 ? Shape::Trough : Shape::Falling;
+    return D > 0 ? Shape::Peak : Shape::NoPositive;
+}
+
+Shape growthShape(const ParameterSet& p) {
+    const double E = p.Earnings;
+    const double D = p.Dividends;
+    const double T = p.Term;
     const float yRate = p.Yield / 100.0f;
     const double y = yRate;
     if (!(1.0 + y > 0.0))
@@ -783,6 +803,10 @@ Shape shapeOf(const ParameterSet& p, bool yield) {
         return sign > 0 ? Shape::Rising : Shape::NoPositive;
     }
     return lower > 0 ? Shape::Peak : Shape::Trough;
+}
+
+Shape shapeOf(const ParameterSet& p, bool yield) {
+    return yield ? yieldShape(p) : growthShape(p);
 }
 
 // The figure in [low, high] at which the model's value is largest (peak) or smallest: ternary
@@ -823,25 +847,12 @@ ImpliedFigure answerOf(const Answer& a) {
     return {Outcome::Value, fromKey(a.point.at), a.point.value};
 }
 
-// The figures whose value may turn over the range: the range is cut where the model turns, each
-// side searched alone, and two answers that read differently are no single answer.
-ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float high,
-                           const Target& target, const NumberSettings& ns, bool quick) {
+// A value that rises to one peak and falls (or falls to a trough and rises) over the range:
+// each side of the turn searched alone.
+ImpliedFigure solveAroundTurn(const ParameterSet& p, bool yield, float low, float high, bool peak,
+                              const Target& target, const NumberSettings& ns, bool quick) {
     const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
-    const Shape shape = shapeOf(p, yield);
-    if (shape == Shape::Unknown)
-        return failed(Outcome::NoSingleAnswer);
-    if (shape == Shape::NoPositive)
-        return failed(none);
     void (*set)(ParameterSet&, float) = yield ? setYield : setGrowth;
-    if (shape == Shape::Rising || shape == Shape::Falling) {
-        Search search(p, set, nullptr, low, high, shape == Shape::Rising, target, ns, quick);
-        const std::optional<Answer> found = search.run();
-        if (!found)
-            return failed(search.anySucceeded() ? none : Outcome::Incorrect);
-        return answerOf(*found);
-    }
-    const bool peak = shape == Shape::Peak;
     const float turn = turningFigure(p, yield, low, high, peak);
     Search before(p, set, nullptr, low, turn, peak, target, ns, quick);
     Search after(p, set, nullptr, turn, high, !peak, target, ns, quick);
@@ -861,6 +872,27 @@ ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float h
     if (first || second)
         return answerOf(first ? *first : *second);
     return failed(before.anySucceeded() || after.anySucceeded() ? none : Outcome::Incorrect);
+}
+
+// The figures whose value may turn over the range: the range is cut where the model turns, each
+// side searched alone, and two answers that read differently are no single answer.
+ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float high,
+                           const Target& target, const NumberSettings& ns, bool quick) {
+    const Outcome none = yield ? Outcome::NoYield : Outcome::NoGrowth;
+    const Shape shape = shapeOf(p, yield);
+    if (shape == Shape::Unknown)
+        return failed(Outcome::NoSingleAnswer);
+    if (shape == Shape::NoPositive)
+        return failed(none);
+    void (*set)(ParameterSet&, float) = yield ? setYield : setGrowth;
+    if (shape == Shape::Rising || shape == Shape::Falling) {
+        Search search(p, set, nullptr, low, high, shape == Shape::Rising, target, ns, quick);
+        const std::optional<Answer> found = search.run();
+        if (!found)
+            return failed(search.anySucceeded() ? none : Outcome::Incorrect);
+        return answerOf(*found);
+    }
+    return solveAroundTurn(p, yield, low, high, shape == Shape::Peak, target, ns, quick);
 }
 
 // quick: the searches' shortcuts, each giving the same figure as the steps written out: the

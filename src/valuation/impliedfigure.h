@@ -59,7 +59,7 @@ struct ImpliedFigure {
     Outcome Result = Outcome::Incorrect;
     float Figure = 0; // while found
     float Value = 0;  // the theoretic value at Figure, while found
-    bool found() const { return Result == Outcome::Value; }
+    [[nodiscard]] bool found() const { return Result == Outcome::Value; }
 };
 
 // The target yield at which the theoretic value equals the price, the other four figures as
