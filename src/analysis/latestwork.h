@@ -41,8 +41,8 @@ public:
     // Nothing requested so far is delivered.
     void cancel();
     // Whether a requested result has not been delivered yet.
-    bool pending() const { return pending_; }
-    int threads() const { return pool_.maxThreadCount(); }
+    [[nodiscard]] bool pending() const { return pending_; }
+    [[nodiscard]] int threads() const { return pool_.maxThreadCount(); }
 
 signals:
     // After each delivery.

@@ -74,6 +74,37 @@ bool BatchReader::readMore() {
     return true;
 }
 
+// Splits the header record, the first `headerBytes` of what is pending, and maps its columns.
+std::optional<BatchError> BatchReader::mapHeaderRecord(std::size_t headerBytes) {
+    using Stage = BatchError::Stage;
+    listfile::Records header;
+    listfile::parseRecords(std::string_view(pending_).substr(0, headerBytes),
+                           listfile::ParseOptions{format_.delimiter, 1, maxRecord_}, header);
+    if (header.size() == 0)
+        return BatchError{Stage::Header, 0, "no header row"};
+    const listfile::Records::Row& row = header.row(0);
+    if (row.problem)
+        return BatchError{Stage::Header, 0, row.problem.text()};
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < row.count; ++i) {
+        names.push_back(header.field(row.first + i));
+        headerFields_.emplace_back(names.back());
+    }
+    listfile::HeaderProblem problem;
+    const std::optional<listfile::Header> mapped = listfile::mapHeader(names, problem);
+    if (!mapped) {
+        // Say what the file seems to be rather than which column is missing from it.
+        const listfile::FormatHint hint = problem.kind == listfile::HeaderProblem::Kind::Missing
+                                              ? listfile::formatHint(head_, format_.delimiter)
+                                              : listfile::FormatHint{};
+        return BatchError{Stage::Header, 0, hint ? hintText(hint) : problem.text()};
+    }
+    header_ = *mapped;
+    if (row.lineBreak != listfile::LineBreak::None)
+        format_.lineBreak = row.lineBreak;
+    return std::nullopt;
+}
+
 std::optional<BatchError> BatchReader::readHeader() {
     using Stage = BatchError::Stage;
     const auto tooLong = [&] {
@@ -105,32 +136,8 @@ std::optional<BatchError> BatchReader::readHeader() {
     const std::size_t headerBytes = splitter_.firstCut() != 0
                                         ? static_cast<std::size_t>(splitter_.firstCut())
                                         : pending_.size();
-    listfile::Records header;
-    listfile::parseRecords(std::string_view(pending_).substr(0, headerBytes),
-                           listfile::ParseOptions{format_.delimiter, 1, maxRecord_}, header);
-    if (header.size() == 0)
-        return BatchError{Stage::Header, 0, "no header row"};
-    const listfile::Records::Row& row = header.row(0);
-    if (row.problem)
-        return BatchError{Stage::Header, 0, row.problem.text()};
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < row.count; ++i) {
-        names.push_back(header.field(row.first + i));
-        headerFields_.emplace_back(names.back());
-    }
-    listfile::HeaderProblem problem;
-    const std::optional<listfile::Header> mapped = listfile::mapHeader(names, problem);
-    if (!mapped) {
-        // Say what the file seems to be rather than which column is missing from it.
-        const listfile::FormatHint hint = problem.kind == listfile::HeaderProblem::Kind::Missing
-                                              ? listfile::formatHint(head_, format_.delimiter)
-                                              : listfile::FormatHint{};
-        return BatchError{Stage::Header, 0, hint ? hintText(hint) : problem.text()};
-    }
-    header_ = *mapped;
-    if (row.lineBreak != listfile::LineBreak::None)
-        format_.lineBreak = row.lineBreak;
-
+    if (std::optional<BatchError> problem = mapHeaderRecord(headerBytes))
+        return problem;
     pending_.erase(0, headerBytes);
     pendingStart_ = headerBytes;
     nextLine_ = splitter_.linesBeforeFirstCut() + 1;

@@ -32,21 +32,22 @@ public:
 
     // Reads the header; nullopt when it is good (header() and format() then tell), else why not.
     std::optional<BatchError> readHeader();
-    const listfile::Header& header() const { return header_; }
+    [[nodiscard]] const listfile::Header& header() const { return header_; }
     // The header's fields as they were read.
-    const std::vector<std::string>& headerFields() const { return headerFields_; }
-    const listfile::Format& format() const { return format_; }
+    [[nodiscard]] const std::vector<std::string>& headerFields() const { return headerFields_; }
+    [[nodiscard]] const listfile::Format& format() const { return format_; }
     // The delimiter was guessed (readHeader with 0).
-    bool guessed() const { return guessed_; }
+    [[nodiscard]] bool guessed() const { return guessed_; }
 
     // Fills `c` with the next whole records (or one oversized record); false at the end of the
     // input, with `c` left empty, or on a read error (error() then says).
     bool next(Chunk& c);
-    const std::optional<BatchError>& error() const { return error_; }
+    [[nodiscard]] const std::optional<BatchError>& error() const { return error_; }
     // Input bytes read so far; read from another thread for the progress bar.
-    const std::atomic<std::uint64_t>& bytesRead() const { return read_; }
+    [[nodiscard]] const std::atomic<std::uint64_t>& bytesRead() const { return read_; }
 
 private:
+    std::optional<BatchError> mapHeaderRecord(std::size_t headerBytes);
     bool readMore();
     bool readBlock(std::string& into);
     void skipOversized(Chunk& c);

@@ -94,7 +94,7 @@ inline PriceResult analysedAt(const ParameterSet& figures, std::optional<Outcome
 struct ExactText {
     char buf[32];
     std::size_t size = 0;
-    std::string_view view() const { return {buf, size}; }
+    [[nodiscard]] std::string_view view() const { return {buf, size}; }
 };
 inline ExactText exactText(double value) {
     ExactText t;
@@ -147,8 +147,39 @@ inline constexpr std::array<PricePart, 3> kPriceParts{{
     {"implied_growth", "implied_growth_failed", "implied_growth_figure"},
 }};
 
+// One part of the analysis as its cells tell it: the text (the price's problem where it is no
+// number), whether the part failed, and its exact figure, where it has one.
+struct PriceCells {
+    std::string_view text;
+    bool failed = true;
+    std::optional<ExactText> figure;
+};
+inline PriceCells priceCells(const PriceResult& p, std::size_t part) {
+    // One object returned throughout, so that it is built in place: the batch writes these on
+    // every priced row.
+    PriceCells cells;
+    if (!p.problem.empty()) {
+        cells.text = p.problem;
+        return cells;
+    }
+    const PriceAnalysis& a = p.analysis;
+    // The margin's fraction is a double; the implied figures are the grid's floats.
+    if (part == 0) {
+        cells.text = p.texts.MarginOfSafety;
+        cells.failed = a.MarginOfSafety.failed();
+        if (!cells.failed && a.TheoreticValue > 0)
+            cells.figure = exactText(a.MarginOfSafety.Fraction);
+        return cells;
+    }
+    const ImpliedFigure& f = part == 1 ? a.ImpliedYield : a.ImpliedGrowth;
+    cells.text = part == 1 ? p.texts.ImpliedYield : p.texts.ImpliedGrowth;
+    cells.failed = !f.found();
+    if (!cells.failed)
+        cells.figure = exactText(f.Figure);
+    return cells;
+}
+
 template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
-    const PriceAnalysis* a = p && p->problem.empty() ? &p->analysis : nullptr;
     for (std::size_t i = 0; i < kPriceParts.size(); ++i) {
         const PricePart& names = kPriceParts[i];
         if (!p) {
@@ -157,26 +188,11 @@ template <class Sink> void forEachPriceCell(const PriceResult* p, Sink&& sink) {
             sink(Cell{names.figure, Cell::Kind::Null, {}});
             continue;
         }
-        std::string_view text = p->problem;
-        bool failed = true;
-        // The margin's fraction is a double; the implied figures are the grid's floats.
-        std::optional<ExactText> figure;
-        if (a && i == 0) {
-            text = p->texts.MarginOfSafety;
-            failed = a->MarginOfSafety.failed();
-            if (!failed && a->TheoreticValue > 0)
-                figure = exactText(a->MarginOfSafety.Fraction);
-        } else if (a) {
-            const ImpliedFigure& f = i == 1 ? a->ImpliedYield : a->ImpliedGrowth;
-            text = i == 1 ? p->texts.ImpliedYield : p->texts.ImpliedGrowth;
-            failed = !f.found();
-            if (!failed)
-                figure = exactText(f.Figure);
-        }
-        sink(Cell{names.text, Cell::Kind::Text, text});
-        sink(Cell{names.failed, Cell::Kind::Flag, failed ? "true" : "false", false});
-        if (figure) {
-            sink(Cell{names.figure, Cell::Kind::Number, figure->view()});
+        const PriceCells cells = priceCells(*p, i);
+        sink(Cell{names.text, Cell::Kind::Text, cells.text});
+        sink(Cell{names.failed, Cell::Kind::Flag, cells.failed ? "true" : "false", false});
+        if (cells.figure) {
+            sink(Cell{names.figure, Cell::Kind::Number, cells.figure->view()});
         } else {
             sink(Cell{names.figure, Cell::Kind::Null, {}});
         }

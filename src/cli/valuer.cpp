@@ -155,6 +155,21 @@ void Valuer::appendAdded(std::string& out, const RowResult& result,
         forEachPriceCell(price, write);
 }
 
+// A row that failed or holds a price that is no number. A status text stays the window's own in
+// the output; the report names the row, once, with all that is wrong with it.
+void Valuer::reportRow(Chunk& c, std::size_t r, const RowResult& result, bool readable,
+                       const std::string& priceProblem) const {
+    c.failed += result.failed;
+    std::string text;
+    if (result.failed)
+        text = (readable ? rowName(c, r) : std::string()) + result.text;
+    else
+        text = rowName(c, r);
+    if (!priceProblem.empty())
+        text += (result.failed ? "; " : "") + priceProblem;
+    report(c, c.records.row(r).line, text);
+}
+
 void Valuer::valueRow(Chunk& c, std::size_t r) const {
     const Records::Row& row = c.records.row(r);
     const auto fieldAt = [&](std::size_t i) { return c.records.field(row, i); };
@@ -198,19 +213,8 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
         }
     }
 
-    if (result.failed || !priceProblem.empty()) {
-        c.failed += result.failed;
-        // A status text stays the window's own in the output; the report names the row, once,
-        // with all that is wrong with it.
-        std::string text;
-        if (result.failed)
-            text = (readable ? rowName(c, r) : std::string()) + result.text;
-        else
-            text = rowName(c, r);
-        if (!priceProblem.empty())
-            text += (result.failed ? "; " : "") + priceProblem;
-        report(c, row.line, text);
-    }
+    if (result.failed || !priceProblem.empty())
+        reportRow(c, r, result, readable, priceProblem);
 
     appendOwnFields(c.out, c, row);
     appendAdded(c.out, result, price ? &*price : nullptr);

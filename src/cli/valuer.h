@@ -27,9 +27,11 @@ private:
     void valueRow(Chunk& c, std::size_t r) const;
     void oversizedRow(Chunk& c) const;
     void report(Chunk& c, long line, const std::string& text) const;
-    std::string rowProblem(const listfile::Records& records,
-                           const listfile::Records::Row& row) const;
-    bool writtenAsRead(const Chunk& c, const listfile::Records::Row& row) const;
+    void reportRow(Chunk& c, std::size_t r, const RowResult& result, bool readable,
+                   const std::string& priceProblem) const;
+    [[nodiscard]] std::string rowProblem(const listfile::Records& records,
+                                         const listfile::Records::Row& row) const;
+    [[nodiscard]] bool writtenAsRead(const Chunk& c, const listfile::Records::Row& row) const;
     void appendOwnFields(std::string& out, const Chunk& c, const listfile::Records::Row& row) const;
     void appendAdded(std::string& out, const RowResult& result, const PriceResult* price) const;
     void appendExtraFields(std::string& out, const Chunk& c,

@@ -30,10 +30,10 @@ public:
     // False once a write has failed (error() says why); nothing more is written then.
     bool write(const Chunk& c);
 
-    long rows() const { return rows_; }
-    long failed() const { return failed_; }
-    long unreadablePrices() const { return unreadablePrices_; }
-    const std::optional<BatchError>& error() const { return error_; }
+    [[nodiscard]] long rows() const { return rows_; }
+    [[nodiscard]] long failed() const { return failed_; }
+    [[nodiscard]] long unreadablePrices() const { return unreadablePrices_; }
+    [[nodiscard]] const std::optional<BatchError>& error() const { return error_; }
 
 private:
     bool put(std::string_view bytes);

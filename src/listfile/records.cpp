@@ -93,7 +93,7 @@ private:
     static constexpr std::size_t kNotPlain = std::string_view::npos;
     static constexpr std::size_t kWord = sizeof(std::uint64_t);
 
-    bool plainDelimiter() const {
+    [[nodiscard]] bool plainDelimiter() const {
         return o_.delimiter != '"' && o_.delimiter != '\n' && o_.delimiter != '\r';
     }
 
@@ -183,6 +183,9 @@ private:
     }
 
     // Empty lines, then one record from `pos`; returns where the next begins.
+    // A byte-level reader of the record's fields, quoted or not, every problem a return where it
+    // is found: it reads best whole, and it runs on every byte of a file that needs it.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     std::size_t record(std::size_t pos) {
         while (pos < s_.size() && isBreak(s_[pos])) {
             if (!(s_[pos] == '\n' && pos > 0 && s_[pos - 1] == '\r'))
@@ -354,6 +357,9 @@ std::size_t Splitter::plainRun(const char* data, std::size_t from, std::size_t t
     return to;
 }
 
+// A state machine over the bytes, with the plain runs passed at once: its cases read as one
+// table, and split into calls they would be paid for on every byte of every file.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Splitter::scan(const char* data, std::size_t size) {
     // Shorter runs cost less byte by byte; and a scan of one byte at a time never takes this
     // path, which the tests compare it with.

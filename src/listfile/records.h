@@ -38,7 +38,7 @@ struct Problem {
     bool operator==(const Problem&) const = default;
     // "line 2, column 7: text after a closing quote", "line 5: a quoted field is not closed",
     // "line 9: a record longer than 64 MiB".
-    std::string text() const;
+    [[nodiscard]] std::string text() const;
 };
 
 // A run of records in one block of memory: fields end to end, so a chunk of rows is a few
@@ -56,17 +56,17 @@ public:
         Problem problem;
     };
 
-    std::size_t size() const { return rows_.size(); }
-    const Row& row(std::size_t r) const { return rows_[r]; }
-    std::string_view field(std::size_t f) const {
+    [[nodiscard]] std::size_t size() const { return rows_.size(); }
+    [[nodiscard]] const Row& row(std::size_t r) const { return rows_[r]; }
+    [[nodiscard]] std::string_view field(std::size_t f) const {
         const std::size_t begin = f == 0 ? 0 : ends_[f - 1];
         return std::string_view(bytes_).substr(begin, ends_[f] - begin);
     }
     // Field i of row r, or "" past its last.
-    std::string_view field(const Row& row, std::size_t i) const {
+    [[nodiscard]] std::string_view field(const Row& row, std::size_t i) const {
         return i < row.count ? field(row.first + i) : std::string_view();
     }
-    std::size_t bytes() const { return bytes_.size(); }
+    [[nodiscard]] std::size_t bytes() const { return bytes_.size(); }
     void clear() {
         bytes_.clear();
         ends_.clear();
@@ -101,19 +101,19 @@ public:
     explicit Splitter(char delimiter = ',') : delimiter_(delimiter) {}
     void scan(const char* data, std::size_t size);
     // Stream offsets: the end of the first record, and the latest place to cut; 0 while unknown.
-    std::uint64_t firstCut() const { return firstCut_; }
-    std::uint64_t lastCut() const { return cut_; }
+    [[nodiscard]] std::uint64_t firstCut() const { return firstCut_; }
+    [[nodiscard]] std::uint64_t lastCut() const { return cut_; }
     // Records and line breaks before lastCut() (before firstCut() for the first).
-    long recordsBeforeCut() const { return cutRecords_; }
-    long linesBeforeCut() const { return cutLines_; }
-    long linesBeforeFirstCut() const { return firstCutLines_; }
+    [[nodiscard]] long recordsBeforeCut() const { return cutRecords_; }
+    [[nodiscard]] long linesBeforeCut() const { return cutLines_; }
+    [[nodiscard]] long linesBeforeFirstCut() const { return firstCutLines_; }
     // Bytes scanned so far, records begun (and ended) so far, and the line breaks so far.
-    std::uint64_t scanned() const { return pos_; }
-    long records() const { return records_; }
-    long lines() const { return lines_; }
+    [[nodiscard]] std::uint64_t scanned() const { return pos_; }
+    [[nodiscard]] long records() const { return records_; }
+    [[nodiscard]] long lines() const { return lines_; }
     // A record has begun and not ended yet; the line it began on.
-    bool inRecord() const { return state_ != State::RecordNotBegun; }
-    long recordLine() const { return recordLine_; }
+    [[nodiscard]] bool inRecord() const { return state_ != State::RecordNotBegun; }
+    [[nodiscard]] long recordLine() const { return recordLine_; }
 
 private:
     enum class State : std::uint8_t {

@@ -192,6 +192,33 @@ constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 // More significant digits than this could overflow the 64-bit count.
 constexpr int kCountedDigits = 19;
 
+// The digits of a number too long for the count, counted again: the point and the leading zeros
+// passed over, the first kCountedDigits significant ones counted, the others only numbered.
+void countSignificant(const char* number, const char* end, char point, std::uint64_t& count,
+                      int& significant) {
+    count = 0;
+    significant = 0;
+    for (const char* d = number; d != end; ++d) {
+        if (*d == point || (count == 0 && *d == '0'))
+            continue;
+        if (significant < kCountedDigits)
+            count = count * 10 + static_cast<std::uint64_t>(*d - '0');
+        ++significant;
+    }
+}
+
+// A number the exact division cannot give. <charconv> reads "." only; beyond the double range
+// and below its smallest normal figure the general reading decides.
+std::optional<double> fixedReading(const char* number, const char* end, char point) {
+    if (point != '.')
+        return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(number, end, value, std::chars_format::fixed);
+    if (res.ec != std::errc() || res.ptr != end || !std::isnormal(value))
+        return std::nullopt;
+    return value;
+}
+
 // plainNumber's reading, inlined into checkNumber too: a batch reads five figures a row through it.
 [[gnu::always_inline]] inline std::optional<double> plainReading(std::string_view text,
                                                                  const NumberSettings& ns) {
@@ -230,17 +257,8 @@ constexpr int kCountedDigits = 19;
     if (p != end || whole + fraction == 0)
         return std::nullopt;
     int significant = static_cast<int>(std::min<std::ptrdiff_t>(whole + fraction, kCountedDigits));
-    if (whole + fraction > kCountedDigits) {
-        count = 0;
-        significant = 0;
-        for (const char* d = number; d != end; ++d) {
-            if (*d == point || (count == 0 && *d == '0'))
-                continue;
-            if (significant < kCountedDigits)
-                count = count * 10 + static_cast<std::uint64_t>(*d - '0');
-            ++significant;
-        }
-    }
+    if (whole + fraction > kCountedDigits)
+        countSignificant(number, end, point, count, significant);
 
     double value = 0;
     if (significant <= kCountedDigits && count <= kExactIntegers &&
@@ -248,13 +266,10 @@ constexpr int kCountedDigits = 19;
         // Both exact, so the one rounding of the division gives the nearest float to the text.
         value = static_cast<double>(count) / kExactPowers[static_cast<std::size_t>(fraction)];
     } else {
-        // <charconv> reads "." only; beyond the double range and below its smallest normal
-        // figure the general reading decides.
-        if (point != '.')
+        const std::optional<double> fixed = fixedReading(number, end, point);
+        if (!fixed)
             return std::nullopt;
-        const auto res = std::from_chars(number, end, value, std::chars_format::fixed);
-        if (res.ec != std::errc() || res.ptr != end || !std::isnormal(value))
-            return std::nullopt;
+        value = *fixed;
     }
     return negative ? -value : value;
 }

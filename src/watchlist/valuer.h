@@ -23,9 +23,9 @@ public:
     Valuer(const Valuer&) = delete;
     Valuer& operator=(const Valuer&) = delete;
 
-    long done() const { return done_.load(std::memory_order_acquire); }
-    long total() const { return static_cast<long>(rows_.size()); }
-    bool finished() const { return done() == total(); }
+    [[nodiscard]] long done() const { return done_.load(std::memory_order_acquire); }
+    [[nodiscard]] long total() const { return static_cast<long>(rows_.size()); }
+    [[nodiscard]] bool finished() const { return done() == total(); }
     // The results, by row; once finished.
     std::vector<RowResult> take() { return std::move(results_); }
 
