@@ -45,7 +45,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libgl-dev libfontc
 # What the end-to-end journeys need beside the build: a virtual display, real X input, the
 # accessibility bus and its Python binding, screenshots.
 E2E_PACKAGES=(xvfb xauth xdotool libxtst6 dbus at-spi2-core python3-pyatspi imagemagick x11-utils
-    x11-xkb-utils openbox)
+    x11-xkb-utils openbox python3-xlib)
 
 # What the test suites need beside the build: locales to generate the German locale from.
 TEST_PACKAGES=(locales)

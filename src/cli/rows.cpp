@@ -3,6 +3,8 @@
 
 #include "numbers/readings.h"
 
+#include <utility>
+
 namespace tellurin::cli {
 
 bool isBlank(std::string_view text) {
@@ -47,8 +49,8 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
         return v;
     }
     v.result.outcome = ComputeValue(v.params);
-    const Evaluation e = EvaluationOf(*v.result.outcome, v.params, ns);
-    v.result.text = e.Text;
+    Evaluation e = EvaluationOf(*v.result.outcome, v.params, ns);
+    v.result.text = std::move(e.Text);
     v.result.failed = e.Failed;
     if (!e.Failed)
         v.result.value = v.params.TheoreticValue;

@@ -6,6 +6,7 @@
 #include "numbers/readings.h"
 #include "valuation/analysis.h"
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -65,6 +66,11 @@ bool Valuer::writtenAsRead(const Chunk& c, const Records::Row& row) const {
     if (row.problem || row.count != header_.width ||
         std::memchr(c.raw.data() + row.rawBegin, '"', row.rawEnd - row.rawBegin) != nullptr)
         return false;
+    // Most records hold no blank at all: then none is at a field's end either.
+    const char* const raw = c.raw.data() + row.rawBegin;
+    const std::size_t size = row.rawEnd - row.rawBegin;
+    if (std::memchr(raw, ' ', size) == nullptr && std::memchr(raw, '\t', size) == nullptr)
+        return true;
     const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
     for (std::size_t i = 0; i < row.count; ++i) {
         const std::string_view f = c.records.field(row.first + i);
@@ -104,10 +110,22 @@ void Valuer::appendExtraFields(std::string& out, const Chunk& c, const Records::
 // The result's columns, and the price's when the header has a price column.
 void Valuer::appendAdded(std::string& out, const RowResult& result,
                          const PriceResult* price) const {
-    // Exact figures and flags are digits, signs, points and letters: never quoted with the
-    // delimiters a watch list may use.
-    const bool plainFigures =
-        listfile::kDelimiters.find(format_.delimiter) != std::string_view::npos;
+    const bool plainFigures = plainFigures_;
+    if (!header_.price && plainFigures) {
+        // A list without prices: the value's exact figure written straight into the line.
+        if (result.value && !result.failed) {
+            const std::size_t at = out.size();
+            out.resize(at + sizeof(ExactText::buf));
+            const auto written =
+                std::to_chars(out.data() + at, out.data() + out.size(), *result.value);
+            out.resize(static_cast<std::size_t>(written.ptr - out.data()));
+        }
+        out.push_back(format_.delimiter);
+        listfile::appendField(out, result.text, format_.delimiter);
+        out.push_back(format_.delimiter);
+        out.append(result.failed ? "true" : "false");
+        return;
+    }
     bool first = true;
     const auto write = [&](const Cell& cell) {
         if (!cell.inTable)

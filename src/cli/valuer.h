@@ -10,6 +10,7 @@
 #include "listfile/header.h"
 
 #include <string>
+#include <string_view>
 
 namespace tellurin::cli {
 
@@ -17,7 +18,8 @@ class Valuer {
 public:
     Valuer(const listfile::Header& header, const listfile::Format& format,
            const BatchOptions& options)
-        : header_(header), format_(format), options_(options) {}
+        : header_(header), format_(format), options_(options),
+          plainFigures_(listfile::kDelimiters.find(format.delimiter) != std::string_view::npos) {}
 
     void value(Chunk& c) const;
 
@@ -36,6 +38,9 @@ private:
     const listfile::Header& header_;
     const listfile::Format& format_;
     const BatchOptions& options_;
+    // Exact figures and flags are digits, signs, points and letters: never quoted with the
+    // delimiters a watch list may use.
+    const bool plainFigures_;
 };
 
 } // namespace tellurin::cli

@@ -2,6 +2,7 @@
 #include "listfile/records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tellurin::listfile {
@@ -81,12 +82,106 @@ public:
 
     long run() {
         std::size_t pos = 0;
-        while (pos < s_.size())
-            pos = record(pos);
+        while (pos < s_.size()) {
+            const std::size_t next = plainDelimiter() ? plainRecord(pos) : kNotPlain;
+            pos = next != kNotPlain ? next : record(pos);
+        }
         return line_ - o_.firstLine;
     }
 
 private:
+    static constexpr std::size_t kNotPlain = std::string_view::npos;
+    static constexpr std::size_t kWord = sizeof(std::uint64_t);
+
+    bool plainDelimiter() const {
+        return o_.delimiter != '"' && o_.delimiter != '\n' && o_.delimiter != '\r';
+    }
+
+    // Where the next `c` is at or after pos (the input's size when there is none), found again
+    // only once passed: a plain chunk is searched for quotes and CRs once.
+    std::size_t nextOf(char c, std::size_t& cached, std::size_t pos) const {
+        if (cached == kNotPlain || cached < pos) {
+            const auto* hit =
+                static_cast<const char*>(std::memchr(s_.data() + pos, c, s_.size() - pos));
+            cached = hit ? static_cast<std::size_t>(hit - s_.data()) : s_.size();
+        }
+        return cached;
+    }
+
+    // A record at pos that holds no quote and ends at an LF, a CRLF or the input's end (the bulk
+    // of a watch list), read at once: its fields are the runs between delimiters. kNotPlain for
+    // any other record, which record() reads byte by byte.
+    std::size_t plainRecord(std::size_t pos) {
+        if (isBreak(s_[pos]))
+            return kNotPlain;
+        const auto* lf =
+            static_cast<const char*>(std::memchr(s_.data() + pos, '\n', s_.size() - pos));
+        std::size_t end = lf ? static_cast<std::size_t>(lf - s_.data()) : s_.size();
+        std::size_t next = lf ? end + 1 : end;
+        LineBreak lb = lf ? LineBreak::LF : LineBreak::None;
+        if (nextOf('"', quote_, pos) < end)
+            return kNotPlain;
+        // A CR ends a plain record only as the first half of its CRLF.
+        if (const std::size_t cr = nextOf('\r', cr_, pos); cr < end) {
+            if (!lf || cr + 1 != end)
+                return kNotPlain;
+            end = cr;
+            lb = LineBreak::CRLF;
+        }
+        if (end - pos > o_.maxRecordBytes)
+            return kNotPlain;
+        const std::size_t firstByte = into_.bytes_.size();
+        const std::size_t firstField = into_.ends_.size();
+        // Eight bytes at a time, copied whole and searched for the delimiter in the word; a
+        // copy may run up to eight bytes past the field, into room trimmed off below.
+        into_.bytes_.resize(firstByte + (end - pos) + kWord);
+        char* const base = into_.bytes_.data();
+        char* out = base + firstByte;
+        const char* p = s_.data() + pos;
+        const char* const stop = s_.data() + end;
+        const char* const last = s_.data() + s_.size();
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(o_.delimiter);
+        while (p != stop) {
+            const auto left = static_cast<std::size_t>(stop - p);
+            if (std::endian::native != std::endian::little ||
+                last - p < static_cast<std::ptrdiff_t>(kWord)) {
+                if (*p == o_.delimiter)
+                    into_.ends_.push_back(static_cast<std::uint32_t>(out - base));
+                else
+                    *out++ = *p;
+                ++p;
+                continue;
+            }
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, kWord);
+            std::memcpy(out, &word, kWord);
+            const std::uint64_t x = word ^ pattern;
+            // The lowest flagged byte is the first delimiter.
+            std::uint64_t hit = (x - kOnes) & ~x & kHighs;
+            if (left < kWord)
+                hit &= (std::uint64_t{1} << (8 * left)) - 1;
+            if (hit == 0) {
+                const std::size_t n = std::min(left, kWord);
+                p += n;
+                out += n;
+                continue;
+            }
+            const auto at = static_cast<std::size_t>(std::countr_zero(hit) / 8);
+            p += at + 1;
+            out += at;
+            into_.ends_.push_back(static_cast<std::uint32_t>(out - base));
+        }
+        into_.ends_.push_back(static_cast<std::uint32_t>(out - base));
+        into_.bytes_.resize(static_cast<std::size_t>(out - base));
+        const auto count = static_cast<std::uint32_t>(into_.ends_.size() - firstField);
+        into_.rows_.push_back(
+            {static_cast<std::uint32_t>(firstField), count, line_, pos, end, lb, Problem{}});
+        countBreak(lb);
+        return next;
+    }
+
     // Empty lines, then one record from `pos`; returns where the next begins.
     std::size_t record(std::size_t pos) {
         while (pos < s_.size() && isBreak(s_[pos])) {
@@ -213,6 +308,7 @@ private:
     const ParseOptions& o_;
     Records& into_;
     long line_;
+    std::size_t quote_ = kNotPlain, cr_ = kNotPlain;
 };
 
 long parseRecords(std::string_view bytes, const ParseOptions& options, Records& into) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // Every conversion here goes through <charconv>: the C library's printf follows the process
 // locale, which the toolkit sets from the user's environment.
@@ -15,6 +16,96 @@
 namespace tellurin {
 
 using decimal::Decimal;
+using decimal::fixedText;
+
+namespace decimal {
+
+// Written in one string: the value box's text is made for every row of a batch.
+std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool group) {
+    decimal::roundTo(d, decimals);
+    const std::size_t whole = d.point > 0 ? static_cast<std::size_t>(d.point) : 1;
+    const std::size_t groups = group ? (whole - 1) / kGroupDigits : 0;
+    const auto fraction = static_cast<std::size_t>(std::max(decimals, 0));
+    std::string out;
+    out.reserve(1 + whole + groups * ns.grouping.size() + ns.decimal.size() + fraction);
+    if (d.negative && !decimal::isZero(d))
+        out.push_back('-');
+    const auto digitAt = [&](long at) {
+        return at >= 0 && at < static_cast<long>(d.digits.size())
+                   ? d.digits[static_cast<std::size_t>(at)]
+                   : '0';
+    };
+    if (d.point <= 0) {
+        out.push_back('0');
+    } else {
+        for (std::size_t i = 0; i < whole; ++i) {
+            if (group && i > 0 && (whole - i) % kGroupDigits == 0)
+                out += ns.grouping;
+            out.push_back(digitAt(static_cast<long>(i)));
+        }
+    }
+    if (decimals > 0) {
+        out += ns.decimal;
+        for (int i = 0; i < decimals; ++i)
+            out.push_back(digitAt(static_cast<long>(d.point) + i));
+    }
+    return out;
+}
+
+bool quickFixedText(float value, int decimals, const NumberSettings& ns, bool group,
+                    std::string& out) {
+    static constexpr std::uint64_t kPowers[] = {
+        1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,       100000ULL,
+        1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (decimals < 0 || decimals > 3 || !sevenDigits(value, negative, digits, exponent))
+        return false;
+    // The figure in units of 10^-decimals, its dropped digits rounded as roundTo rounds them:
+    // halves away from zero; none kept at all gives 0.
+    const int shift = exponent - 6 + decimals;
+    std::uint64_t units = 0;
+    if (shift > 11) {
+        return false;
+    } else if (shift >= 0) {
+        units = digits * kPowers[shift];
+    } else if (shift >= -7) {
+        const std::uint64_t dropped = kPowers[-shift];
+        units = digits / dropped + ((digits % dropped) * 2 >= dropped ? 1 : 0);
+    }
+    std::uint64_t whole = units / kPowers[decimals];
+    std::uint64_t fraction = units % kPowers[decimals];
+    char wholeDigits[24];
+    std::size_t n = 0;
+    do {
+        wholeDigits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    const std::size_t groups = group ? (n - 1) / kGroupDigits : 0;
+    out.clear();
+    out.reserve(1 + n + groups * ns.grouping.size() + ns.decimal.size() +
+                static_cast<std::size_t>(decimals));
+    if (negative && units != 0)
+        out.push_back('-');
+    for (std::size_t i = 0; i < n; ++i) {
+        if (group && i > 0 && (n - i) % kGroupDigits == 0)
+            out += ns.grouping;
+        out.push_back(wholeDigits[n - 1 - i]);
+    }
+    if (decimals > 0) {
+        out += ns.decimal;
+        char fractionDigits[3];
+        for (int i = decimals - 1; i >= 0; --i) {
+            fractionDigits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.append(fractionDigits, static_cast<std::size_t>(decimals));
+    }
+    return true;
+}
+
+} // namespace decimal
 
 namespace {
 
@@ -41,39 +132,25 @@ std::string fractionDigits(const Decimal& d, int decimals) {
     return frac;
 }
 
-std::string grouped(const std::string& whole, const std::string& separator) {
-    std::string out;
-    std::size_t n = whole.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % kGroupDigits == 0)
-            out += separator;
-        out.push_back(whole[i]);
-    }
-    return out;
-}
-
-// Fixed text with grouping; a figure that rounds to zero has no minus sign.
-std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool group) {
-    decimal::roundTo(d, decimals);
-    std::string out;
-    if (d.negative && !decimal::isZero(d))
-        out = "-";
-    std::string whole = wholeDigits(d);
-    out += group ? grouped(whole, ns.grouping) : whole;
-    if (decimals > 0)
-        out += ns.decimal + fractionDigits(d, decimals);
-    return out;
-}
-
 template <class F> std::string nonFinite(F value) {
     if (std::isnan(value))
         return "nan";
     return value < 0 ? "-inf" : "inf";
 }
 
+// Fixed text of a float, from its seven digits in integers where they reach.
+std::string floatFixedText(float value, int decimals, const NumberSettings& ns, bool group) {
+    std::string out;
+    if (decimal::quickFixedText(value, decimals, ns, group, out))
+        return out;
+    return fixedText(shownDecimal(value), decimals, ns, group);
+}
+
 template <class F> std::string standardText(F value, const NumberSettings& ns) {
     if (!std::isfinite(value))
         return nonFinite(value);
+    if constexpr (std::is_same_v<F, float>)
+        return floatFixedText(value, kStandardDecimals, ns, true);
     return fixedText(shownDecimal(value), kStandardDecimals, ns, true);
 }
 
@@ -156,7 +233,7 @@ std::string formatStandardFixed(std::int64_t count, int scale, const NumberSetti
 std::string formatThousands(float value, const NumberSettings& ns) {
     if (!std::isfinite(value))
         return nonFinite(value);
-    return fixedText(shownDecimal(value), 0, ns, true);
+    return floatFixedText(value, 0, ns, true);
 }
 
 std::string formatGeneral(double value, const NumberSettings& ns) {
@@ -170,7 +247,7 @@ std::string formatGeneral(float value, const NumberSettings& ns) {
 std::string formatPattern000x(float value, const NumberSettings& ns) {
     if (!std::isfinite(value))
         return nonFinite(value);
-    std::string text = fixedText(shownDecimal(value), kPatternDecimals, ns, false);
+    std::string text = floatFixedText(value, kPatternDecimals, ns, false);
     if (text.back() == '0')
         text.pop_back();
     return text;

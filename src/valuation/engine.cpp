@@ -22,17 +22,19 @@ bool hasFloat(double value) {
 constexpr float kCentsBelow = 5.0f;
 constexpr float kTenthsBelow = 30.0f;
 
+// The powers of one year: base^k of the growth and of the discount.
+struct YearPowers {
+    double growth = 0;
+    double discount = 0;
+};
+
 // The dividends of years 1..years, each discounted, summed from year 1 upwards with the sum
-// rounded to a float every year.
-bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years) {
-    for (int k = 1; k <= years; ++k) {
-        // Both powers before either test: neither waits for the other.
-        double growth = 0;
-        double discount = 0;
-        const bool grown = checkedPow(growthBase, k, growth);
-        const bool discounted = discountFactor(discountBase, k, discount);
-        if (!grown || !discounted)
-            return false;
+// rounded to a float every year. `last`, when given, holds the last year's powers already (a
+// whole-number term's own): pow of the same figures gives the same double, so it is not taken
+// twice.
+bool dividendSum(float& sum, float dividends, double growthBase, double discountBase, int years,
+                 const YearPowers* last) {
+    const auto add = [&](double growth, double discount) {
         // toFloat's test and rounding written out: the loop runs once a year, and an optional's
         // flag at every step costs it several percent.
         const double dividend = static_cast<double>(dividends) * growth;
@@ -43,8 +45,19 @@ bool dividendSum(float& sum, float dividends, double growthBase, double discount
         if (!hasFloat(next))
             return false;
         sum = static_cast<float>(next);
+        return true;
+    };
+    const int powered = last ? years - 1 : years;
+    for (int k = 1; k <= powered; ++k) {
+        // Both powers before either test: neither waits for the other.
+        double growth = 0;
+        double discount = 0;
+        const bool grown = checkedPow(growthBase, k, growth);
+        const bool discounted = discountFactor(discountBase, k, discount);
+        if (!grown || !discounted || !add(growth, discount))
+            return false;
     }
-    return true;
+    return !last || years < 1 || add(last->growth, last->discount);
 }
 
 } // namespace
@@ -86,8 +99,12 @@ Outcome ComputeValue(ParameterSet& p) {
     // Years 1, 2, ... up to the term: none for a term below one year. The cap keeps the count
     // within an int.
     const int years = T >= 1.0f ? static_cast<int>(std::floor(T)) : 0;
+    // A whole-number term's last year is the term itself, whose powers passed their tests above.
+    const YearPowers termPowers{growth, discount};
+    const bool wholeTerm = static_cast<float>(years) == T;
     float sum = 0;
-    if (!dividendSum(sum, p.Dividends, rates->growthBase, rates->discountBase, years))
+    if (!dividendSum(sum, p.Dividends, rates->growthBase, rates->discountBase, years,
+                     wholeTerm ? &termPowers : nullptr))
         return Outcome::Incorrect;
 
     const float value = *today + sum;

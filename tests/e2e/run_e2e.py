@@ -35,6 +35,10 @@ def missing_tools():
         import pyatspi  # noqa: F401
     except ImportError:
         missing.append("python3-pyatspi")
+    try:
+        import Xlib  # noqa: F401
+    except ImportError:
+        missing.append("python3-xlib")
     return missing
 
 

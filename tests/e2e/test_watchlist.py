@@ -2,16 +2,22 @@
 """The Watch List window through the X server and the accessibility tree: a list opened by
 typing its path in the file dialog, sorted by margin, a row loaded into the calculator, the
 calculator's figures added, saved, and a change discarded on closing; German settings with a
-';' file opened from the command line; and a dark palette."""
+';' file opened from the command line; a dark palette; Save As; and files dropped on both
+windows as a file manager drops them, with and without a window manager."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
+import journey
 from journey import Journey
+from page.core import extents
 from page.watchlist import WatchList
 from test_chart import Screenshot
+from xdnd import FileDrag, file_url
 
 PRICED = (
     "name,earnings,dividends,growth,term,yield,price\n"
@@ -24,6 +30,7 @@ GERMAN = (
     "Acme;x;2;1;10;5;8;25\r\n"
     "Beta;y;3,5;0;12;10;10;45\r\n"
 )
+SECOND = "name,earnings,dividends,growth,term,yield,price\nDelta,1,0.5,5,10,9,12\n"
 # The style sheet of a dark desktop: the table's base colour and text.
 DARK = (
     "QWidget { background-color: #202124; color: #e8eaed; }\n"
@@ -202,3 +209,119 @@ class DarkJourney(WatchListJourney):
         base = max(set(pixels), key=pixels.count)
         self.assertLess(luminance(base), 0.2)
         self.assertGreaterEqual(max(contrast(p, base) for p in pixels), 4.5)
+
+
+class SaveAsJourney(WatchListJourney):
+    wait_ready = False
+    files = {"priced.csv": PRICED}
+
+    def list_args(self):
+        return (self.paths["priced.csv"],)
+
+    def test_save_as_writes_a_new_file_and_leaves_the_old_one(self):
+        page = self.page
+        wl = self.list = WatchList(page)
+        page.wait_for(lambda: wl.title() == "priced.csv", 10, "the list opens with the program")
+        wl.click_cell(0, "Price")
+        page.type_keys("30")
+        page.press("Return")
+        page.wait_for(lambda: wl.cell(0, "Price") == "30", 5, "the price is changed")
+        page.press("ctrl+shift+s")
+        page.wait_for(lambda: wl.dialog("Save Watch List"), 5, "the save dialog opens")
+        copy = os.path.join(self.folder, "copy.csv")
+        # The list's own name is proposed; a typed path takes its place.
+        page.press("ctrl+a")
+        page.type_keys(copy)
+        page.press("Return")
+        changed = PRICED.replace(",8,25\n", ",8,30\n")
+        page.wait_for(lambda: os.path.exists(copy) and self.read_path(copy) == changed, 5,
+                      "the new file holds the list with its change")
+        page.wait_for(lambda: wl.title() == "copy.csv", 5, "the window names the new file")
+        self.assertEqual(self.read("priced.csv"), PRICED)
+        # Saved: closing asks nothing.
+        page.press("Escape")
+        page.wait_for(lambda: wl.window() is None, 5, "the window closes without a question")
+
+    def read_path(self, path):
+        with open(path, newline="") as f:
+            return f.read()
+
+
+class _DropJourney(WatchListJourney):
+    """Drops through the X server, on a bare display or under openbox."""
+
+    files = {"priced.csv": PRICED, "second.csv": SECOND}
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wm = None
+        if cls.window_manager:
+            cls.wm = subprocess.Popen(["openbox"], env={"DISPLAY": journey.session().display,
+                                                        "PATH": "/usr/bin:/bin", "HOME": "/tmp"},
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.wm is not None:
+            cls.wm.terminate()
+            cls.wm.wait(timeout=5)
+
+    def centre(self, obj_extents):
+        x, y, w, h = obj_extents
+        return x + w // 2, y + h // 2
+
+    def test_files_dropped_on_either_window_open_in_the_list(self):
+        page = self.page
+        wl = self.list = WatchList(page)
+        drag = FileDrag(self.session.display)
+        self.addCleanup(drag.close)
+        x, y = self.centre(page.window_extents())
+        # A web address is not a file: refused where it is held, and nothing opens.
+        self.assertFalse(drag.drop(x, y, ["https://example.org/list.csv"]))
+        time.sleep(0.3)
+        self.assertIsNone(wl.window())
+        # A file dropped on the main window opens in the list.
+        self.assertTrue(drag.drop(x, y, [file_url(self.paths["priced.csv"])]))
+        page.wait_for(lambda: wl.title() == "priced.csv", 5, "the dropped list opens")
+        self.assertEqual(wl.rows(), 3)
+        # A change, then another file dropped on the list itself: the question comes first.
+        wl.click_cell(0, "Price")
+        page.type_keys("30")
+        page.press("Return")
+        page.wait_for(lambda: wl.cell(0, "Price") == "30", 5, "the price is changed")
+        second = [file_url(self.paths["second.csv"])]
+        lx, ly = self.centre(extents(wl.window()))
+        self.assertTrue(drag.drop(lx, ly, second))
+        page.wait_for(wl.question, 5, "the drop asks about the unsaved change")
+        wl.answer("Cancel")
+        page.wait_for(lambda: wl.question() is None, 5, "Cancel closes the question")
+        self.assertEqual(wl.title(), "priced.csv")
+        self.assertEqual(wl.cell(0, "Price"), "30")
+        self.assertTrue(drag.drop(lx, ly, second))
+        page.wait_for(wl.question, 5, "asked again")
+        wl.answer("Discard")
+        page.wait_for(lambda: wl.title() == "second.csv", 5, "Discard opens the dropped list")
+        self.assertEqual([wl.rows(), wl.cell(0, "Name")], [1, "Delta"])
+        self.assertEqual(wl.cell(0, "Value"), self.cli_value("1", "0.5", "5", "10", "9"))
+        self.assertEqual(self.read("priced.csv"), PRICED)
+
+
+class DropJourney(_DropJourney):
+    pass
+
+
+@unittest.skipIf(shutil.which("openbox") is None, "openbox is not installed (Debian package openbox)")
+class DropUnderOpenboxJourney(_DropJourney):
+    window_manager = True
+
+
+def load_tests(loader, tests, pattern):
+    # Every journey but the drop journeys' shared base.
+    suite = unittest.TestSuite()
+    for name, value in sorted(globals().items()):
+        if (isinstance(value, type) and issubclass(value, WatchListJourney)
+                and value not in (WatchListJourney, _DropJourney)):
+            suite.addTests(loader.loadTestsFromTestCase(value))
+    return suite

@@ -87,6 +87,18 @@ void TestListFile::records_data() {
     QTest::newRow("tabs") << QByteArray("a\tb c\t\n") << '\t' << "1:a|b c|" << all;
     QTest::newRow("empty lines are no records, but are counted")
         << QByteArray("\r\na\r\r\n\nb") << ',' << "2:a;5:b" << all;
+    // Records without quotes are read a word of eight bytes at a time: delimiters on either
+    // side of a word's end, fields longer than a word, the input's last bytes fewer than a word.
+    QTest::newRow("plain fields across words")
+        << QByteArray("abcdefg,hijklmnopqrstuvwxyz,1,,2\n1234567,\n12345678,9\n,\n") << ','
+        << "1:abcdefg|hijklmnopqrstuvwxyz|1||2;2:1234567|;3:12345678|9;4:|" << all;
+    QTest::newRow("plain records, CRLF and a short last one")
+        << QByteArray("ab,cd\r\nefghijklm,n\r\no,p") << ',' << "1:ab|cd;2:efghijklm|n;3:o|p" << all;
+    QTest::newRow("a lone CR, LFs and quotes among plain records")
+        << QByteArray("a,b\rc,d\ne,\"f\ng\",h\ni,j\n\nk\r\n") << ','
+        << "1:a|b;2:c|d;3:e|f\ng|h;5:i|j;7:k" << all;
+    QTest::newRow("CR only: a CR before the end is no CRLF")
+        << QByteArray("h\r1\r2\r") << ',' << "1:h;2:1;3:2" << all;
     QTest::newRow("too long: a problem without fields")
         << QByteArray("abc\n0123456789,x\nz\n") << ',' << "1:abc;2!line 2: a record longer than 64 MiB;3:z" << 8;
     // clang-format on

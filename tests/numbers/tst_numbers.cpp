@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbers/arithmetic.h"
+#include "numbers/decimal.h"
 #include "numbers/readings.h"
 #include "numbers/texts.h"
 #include "support/numbercolumns.h"
@@ -47,6 +48,12 @@ private slots:
     void standardShowingDigit();
     void decimalSteps_data();
     void decimalSteps();
+    void sevenDigits_data();
+    void sevenDigits();
+    void sevenDigitsSweep();
+    void quickFixedTexts_data();
+    void quickFixedTexts();
+    void quickFixedTextsSweep();
     void thousands_data();
     void thousands();
     void generalDouble_data();
@@ -235,6 +242,134 @@ void TestNumbers::standardShowingDigit() {
         isFloat ? formatStandard(float(value), settings) : formatStandard(value, settings);
     if (std::fabs(value) >= 0.005)
         QCOMPARE(text, standard);
+}
+
+// The seven digits a float is written from, rounded in integers, against the digits of the
+// library's scientific text: ties (halves to even there), carries into a new power of ten, and
+// the edges of the figures the integer rounding takes.
+void TestNumbers::sevenDigits_data() {
+    QTest::addColumn<float>("value");
+    const auto next = [](float v, float to) { return std::nextafter(v, to); };
+    constexpr float kBig = std::numeric_limits<float>::max();
+    // clang-format off
+    QTest::newRow("tie, even below")         << 1234567.5f;
+    QTest::newRow("tie, odd below")          << 1234568.5f;
+    QTest::newRow("eight-digit tie")         << 12345675.0f;
+    QTest::newRow("eight-digit tie, even")   << 12345665.0f;
+    QTest::newRow("tie below 2^23")          << 8388607.5f;
+    QTest::newRow("carry to 10^7")           << 9999999.0f;
+    QTest::newRow("10^7")                    << 10000000.0f;
+    QTest::newRow("carry to 10^8")           << 99999995.0f;
+    QTest::newRow("just below 10^-6")        << next(1e-6f, 0.0f);
+    QTest::newRow("tenth")                   << 0.1f;
+    QTest::newRow("negative")                << -32.686886f;
+    QTest::newRow("zero")                    << 0.0f;
+    QTest::newRow("negative zero")           << -0.0f;
+    QTest::newRow("smallest taken")          << std::ldexp(1.0f, -19);
+    QTest::newRow("below the smallest")      << next(std::ldexp(1.0f, -19), 0.0f);
+    QTest::newRow("largest taken")           << next(std::ldexp(1.0f, 64), 0.0f);
+    QTest::newRow("2^64")                    << std::ldexp(1.0f, 64);
+    QTest::newRow("subnormal")               << std::numeric_limits<float>::denorm_min();
+    QTest::newRow("float max")               << kBig;
+    QTest::newRow("infinite")                << std::numeric_limits<float>::infinity();
+    // clang-format on
+}
+
+namespace {
+
+bool sameDecimal(const decimal::Decimal& a, const decimal::Decimal& b) {
+    return a.negative == b.negative && a.digits == b.digits && a.point == b.point;
+}
+
+} // namespace
+
+void TestNumbers::sevenDigits() {
+    QFETCH(float, value);
+    const decimal::Decimal quick = decimal::fromBinary(value, 7);
+    if (std::isfinite(value)) {
+        const decimal::Decimal text = decimal::fromBinaryText(value, 7);
+        QVERIFY2(sameDecimal(quick, text), (quick.digits + " vs " + text.digits).c_str());
+    }
+    // The digits of the double text stay the text's own.
+    QVERIFY(sameDecimal(decimal::fromBinary(static_cast<double>(value), 15),
+                        decimal::fromBinaryText(static_cast<double>(value), 15)) ||
+            !std::isfinite(value));
+}
+
+// Floats spread over every binade, both signs.
+void TestNumbers::sevenDigitsSweep() {
+    for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 4093) {
+        for (const std::uint32_t sign : {0u, 0x80000000u}) {
+            const float value = std::bit_cast<float>(bits | sign);
+            const decimal::Decimal quick = decimal::fromBinary(value, 7);
+            const decimal::Decimal text = decimal::fromBinaryText(value, 7);
+            if (!sameDecimal(quick, text))
+                QFAIL(qPrintable(QString("%1: %2 vs %3")
+                                     .arg(static_cast<double>(value), 0, 'g', 9)
+                                     .arg(q(quick.digits), q(text.digits))));
+        }
+    }
+}
+
+// The fixed texts written from a float's seven digits in integers against those written from the
+// digits of the library's scientific text: rounding at the shown decimals (halves away from zero,
+// carries into a new group), figures that round to zero, the largest figures taken; and floats
+// spread over every binade.
+void TestNumbers::quickFixedTexts_data() {
+    QTest::addColumn<float>("value");
+    // clang-format off
+    QTest::newRow("tie at the cents")        << 0.005f;
+    QTest::newRow("tie from seven digits")   << 2.675f;
+    QTest::newRow("carry into a new group")  << 999.995f;
+    QTest::newRow("half to a whole")         << 0.5f;
+    QTest::newRow("just below a half")       << 0.4999999f;
+    QTest::newRow("negative to zero")        << -0.004f;
+    QTest::newRow("negative")                << -1234567.5f;
+    QTest::newRow("no whole digit kept")     << 0.0000004f;
+    QTest::newRow("largest written")         << 99999990000.0f;
+    QTest::newRow("beyond the integers")     << 1e17f;
+    QTest::newRow("negative zero")           << -0.0f;
+    // clang-format on
+}
+
+namespace {
+
+// Why quick and reference texts differ, or empty when they agree (or the quick one declines).
+std::string quickFixedProblem(float value) {
+    for (const NumberSettings& ns : {kEnglish, kArabic}) {
+        for (const int decimals : {0, 2, 3}) {
+            const bool group = decimals != 3;
+            std::string quick;
+            if (!decimal::quickFixedText(value, decimals, ns, group, quick))
+                continue;
+            const std::string text =
+                decimal::fixedText(decimal::fromBinaryText(value, 7), decimals, ns, group);
+            if (quick != text)
+                return std::to_string(decimals)
+                    .append(" decimals: ")
+                    .append(quick)
+                    .append(" vs ")
+                    .append(text);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TestNumbers::quickFixedTexts() {
+    QFETCH(float, value);
+    const std::string problem = quickFixedProblem(value);
+    QVERIFY2(problem.empty(), problem.c_str());
+}
+
+void TestNumbers::quickFixedTextsSweep() {
+    for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 16411) {
+        for (const std::uint32_t sign : {0u, 0x80000000u}) {
+            const std::string swept = quickFixedProblem(std::bit_cast<float>(bits | sign));
+            QVERIFY2(swept.empty(), swept.c_str());
+        }
+    }
 }
 
 void TestNumbers::thousands_data() {
