@@ -48,6 +48,10 @@ signals:
     // After each delivery.
     void delivered();
 
+protected:
+    // A finished request's delivery, posted from the thread that finished it.
+    void customEvent(QEvent* event) override;
+
 private:
     void launch(Parts work, std::uint64_t generation);
     void finished(const Delivery& delivery, std::uint64_t generation);

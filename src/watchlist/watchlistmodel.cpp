@@ -70,7 +70,10 @@ ListColours listColours(const QColor& base) {
 
 WatchListModel::WatchListModel(const NumberSettings& numbers, QObject* parent)
     : QAbstractTableModel(parent), numbers_(numbers), layout_(newLayout()),
-      colours_(listColours(Qt::white)) {}
+      colours_(listColours(Qt::white)) {
+    connect(this, &WatchListModel::valuesReady, this, &WatchListModel::valued,
+            Qt::QueuedConnection);
+}
 
 WatchListModel::~WatchListModel() = default;
 
@@ -105,9 +108,8 @@ void WatchListModel::setList(ListLayout layout, std::vector<ListRow> rows) {
         timer->start();
         // valued() checks that the valuer it finds is finished: a list replaced meanwhile has
         // a valuer of its own.
-        valuer_ = std::make_unique<Valuer>(layout_, rows_, numbers_, [this] {
-            QMetaObject::invokeMethod(this, &WatchListModel::valued, Qt::QueuedConnection);
-        });
+        valuer_ = std::make_unique<Valuer>(layout_, rows_, numbers_,
+                                           [this] { emit valuesReady(QPrivateSignal()); });
     } else if (computing_) {
         computing_ = false;
         emit computingChanged(false);

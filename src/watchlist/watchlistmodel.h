@@ -117,6 +117,10 @@ signals:
     // Worker progress, and the end of the valuation (computing() false again).
     void progress(long done, long total);
     void computingChanged(bool computing);
+    // From the valuer's last worker, queued to valued() on this thread by a connection made
+    // here: a queued call made on the worker would hand a functor of ours over through Qt's
+    // event queue, whose lock the thread sanitizer cannot see.
+    void valuesReady(QPrivateSignal);
 
 private:
     void recompute(int row);
