@@ -16,6 +16,9 @@ using listfile::Records;
 
 namespace {
 
+// Room for the value's columns of a list without prices: most value texts fit beside the figure.
+constexpr std::size_t kCellsRoom = 160;
+
 std::string rowName(const Chunk& c, std::size_t r) {
     return "row " + std::to_string(c.firstRow + static_cast<long>(r)) + ": ";
 }
@@ -112,18 +115,27 @@ void Valuer::appendAdded(std::string& out, const RowResult& result,
                          const PriceResult* price) const {
     const bool plainFigures = plainFigures_;
     if (!header_.price && plainFigures) {
-        // A list without prices: the value's exact figure written straight into the line.
-        if (result.value && !result.failed) {
-            const std::size_t at = out.size();
-            out.resize(at + sizeof(ExactText::buf));
-            const auto written =
-                std::to_chars(out.data() + at, out.data() + out.size(), *result.value);
-            out.resize(static_cast<std::size_t>(written.ptr - out.data()));
+        // A list without prices: the three columns made on the stack and appended at once.
+        char cells[kCellsRoom];
+        char* p = cells;
+        if (result.value && !result.failed)
+            p = std::to_chars(p, p + sizeof(ExactText::buf), *result.value).ptr;
+        *p++ = format_.delimiter;
+        const std::string_view text = result.text;
+        if (text.size() <= kCellsRoom - 2 * sizeof(ExactText::buf) &&
+            !listfile::quotedField(text, format_.delimiter)) {
+            std::memcpy(p, text.data(), text.size());
+            p += text.size();
+        } else {
+            out.append(cells, static_cast<std::size_t>(p - cells));
+            listfile::appendField(out, text, format_.delimiter);
+            p = cells;
         }
-        out.push_back(format_.delimiter);
-        listfile::appendField(out, result.text, format_.delimiter);
-        out.push_back(format_.delimiter);
-        out.append(result.failed ? "true" : "false");
+        *p++ = format_.delimiter;
+        const std::string_view flag = result.failed ? "true" : "false";
+        std::memcpy(p, flag.data(), flag.size());
+        p += flag.size();
+        out.append(cells, static_cast<std::size_t>(p - cells));
         return;
     }
     bool first = true;

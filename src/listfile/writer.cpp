@@ -3,7 +3,7 @@
 
 namespace tellurin::listfile {
 
-void appendField(std::string& out, std::string_view field, char delimiter) {
+bool quotedField(std::string_view field, char delimiter) {
     const bool edgeBlank = !field.empty() && (field.front() == ' ' || field.front() == '\t' ||
                                               field.back() == ' ' || field.back() == '\t');
     // A loop, not find_first_of: that searches the set once per character.
@@ -12,7 +12,11 @@ void appendField(std::string& out, std::string_view field, char delimiter) {
         const char c = field[i];
         plain = c != delimiter && c != '"' && c != '\r' && c != '\n';
     }
-    if (plain) {
+    return !plain;
+}
+
+void appendField(std::string& out, std::string_view field, char delimiter) {
+    if (!quotedField(field, delimiter)) {
         out.append(field);
         return;
     }

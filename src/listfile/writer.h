@@ -13,6 +13,8 @@ namespace tellurin::listfile {
 // Appends the field, quoted when it holds the delimiter, a quote, CR or LF (quotes doubled), or
 // begins or ends with a blank, which many readers would drop.
 void appendField(std::string& out, std::string_view field, char delimiter = ',');
+// Whether appendField quotes the field.
+bool quotedField(std::string_view field, char delimiter);
 
 // Appends the fields with the format's delimiter, then `lineBreak` (the format's when None is
 // not wanted, pass format.lineBreak). A record of one empty field is written as "" so that it

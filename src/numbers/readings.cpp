@@ -192,9 +192,9 @@ constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 // More significant digits than this could overflow the 64-bit count.
 constexpr int kCountedDigits = 19;
 
-} // namespace
-
-std::optional<double> plainNumber(std::string_view text, const NumberSettings& ns) {
+// plainNumber's reading, inlined into checkNumber too: a batch reads five figures a row through it.
+[[gnu::always_inline]] inline std::optional<double> plainReading(std::string_view text,
+                                                                 const NumberSettings& ns) {
     if (ns.decimal.size() != 1)
         return std::nullopt;
     const char point = ns.decimal[0];
@@ -259,6 +259,12 @@ std::optional<double> plainNumber(std::string_view text, const NumberSettings& n
     return negative ? -value : value;
 }
 
+} // namespace
+
+std::optional<double> plainNumber(std::string_view text, const NumberSettings& ns) {
+    return plainReading(text, ns);
+}
+
 std::optional<double> strictNumber(std::string_view text, const NumberSettings& ns) {
     if (const auto plain = plainNumber(text, ns))
         return plain;
@@ -310,7 +316,7 @@ bool groupsOfThree(std::string_view text, const NumberSettings& ns) {
 
 CheckedNumber checkNumber(std::string_view text, const NumberSettings& ns) {
     // A plain text has no grouping separator to misplace.
-    if (const auto plain = plainNumber(text, ns))
+    if (const auto plain = plainReading(text, ns))
         return {CheckedNumber::Result::Number, *plain};
     const auto parts = strictParts(text, ns);
     if (!parts)
