@@ -28,9 +28,9 @@ constexpr int kRows = 100000;
 
 class NoCalculator : public Calculator {
 public:
-    FigureTexts figures() const override { return {"2", "1", "10", "5", "8"}; }
+    [[nodiscard]] FigureTexts figures() const override { return {"2", "1", "10", "5", "8"}; }
     void enterFigures(const FigureTexts&) override {}
-    std::optional<QString> price() const override { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> price() const override { return std::nullopt; }
     void setPrice(const QString&) override {}
     void bringToFront() override {}
 };

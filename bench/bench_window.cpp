@@ -193,7 +193,7 @@ struct AnalysedWindow : Window {
         form->Entry[0]->setFocus();
         settle();
     }
-    bool computing() const {
+    [[nodiscard]] bool computing() const {
         return analysis.marketPrice()->computing() || analysis.sensitivity()->computing();
     }
     // Lets the work started off the keystroke path finish and show.
@@ -203,7 +203,7 @@ struct AnalysedWindow : Window {
         QCoreApplication::processEvents();
     }
     // The windows show the value box's figures, or nothing yet: never other figures' results.
-    bool consistent() const {
+    [[nodiscard]] bool consistent() const {
         const QString working = QString::fromUtf8(MarketPriceWindow::kWorking);
         if (analysis.marketPrice()->Valuefigure->text() != form->Valuebox->text())
             return false;

@@ -29,7 +29,7 @@ public:
     // Shows the window (sized and placed the first time) and brings it to the front.
     void present();
     // Where the window stands against the main window, the other analysis window and the screen.
-    Surroundings surroundings() const;
+    [[nodiscard]] Surroundings surroundings() const;
 
 signals:
     // The window is closing; it is deleted once no handling of ours stands in a nested loop.
@@ -45,9 +45,9 @@ protected:
     FigureSheet& sheet_;
 
 private:
-    QSize contentSize() const;
+    [[nodiscard]] QSize contentSize() const;
     // The frame's size beyond the window's own, also before the window manager has framed it.
-    QSize frameMargins() const;
+    [[nodiscard]] QSize frameMargins() const;
 
     bool placed_ = false;
     bool closing_ = false;

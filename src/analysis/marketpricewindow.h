@@ -26,9 +26,9 @@ public:
     MarketPriceWindow(FigureSheet& sheet, QWidget* owner);
 
     // The price typed, while it is a number.
-    std::optional<double> price() const { return price_; }
+    [[nodiscard]] std::optional<double> price() const { return price_; }
     // Whether a result for the current figures and price is still being computed.
-    bool computing() const;
+    [[nodiscard]] bool computing() const;
 
     // Reads the sheet's figures and the price afresh and shows what follows.
     void refresh();
@@ -45,7 +45,7 @@ public:
     QPushButton* UseYield = nullptr;
     QPushButton* UseGrowth = nullptr;
     // The line under each figure that says what it means.
-    const std::vector<QLabel*>& explanations() const { return explanations_; }
+    [[nodiscard]] const std::vector<QLabel*>& explanations() const { return explanations_; }
 
     static constexpr const char* kTitle = "Market Price";
     // Shown in place of a figure that is being computed, and of one that has no meaning yet.

@@ -34,25 +34,26 @@ public:
     void clear();
     // Only a price above 0 counts; any other is none.
     void setPrice(std::optional<double> price);
-    const std::optional<double>& price() const { return price_; }
+    [[nodiscard]] const std::optional<double>& price() const { return price_; }
     void setColours(const PriceColours& colours);
 
-    const SensitivityTable& table() const { return table_; }
-    int centreRow() const { return centreRow_; }
-    int centreColumn() const { return centreColumn_; }
-    Against against(int row, int column) const;
+    [[nodiscard]] const SensitivityTable& table() const { return table_; }
+    [[nodiscard]] int centreRow() const { return centreRow_; }
+    [[nodiscard]] int centreColumn() const { return centreColumn_; }
+    [[nodiscard]] Against against(int row, int column) const;
     // A cell's text: the value box's, for the cell's figures.
-    const QString& text(int row, int column) const {
+    [[nodiscard]] const QString& text(int row, int column) const {
         return texts_[static_cast<std::size_t>(row) * table_.Yields.size() +
                       static_cast<std::size_t>(column)];
     }
     // The table as tab-separated text: a heading line with the yields, then a line a growth.
-    QString copyText() const;
+    [[nodiscard]] QString copyText() const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
 
     // Said of a value after its text, for those who do not see the colour.
     static constexpr const char* kAbove = "above the price";

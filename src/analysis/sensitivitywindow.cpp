@@ -44,7 +44,7 @@ public:
         updateGeometry();
     }
 
-    QSize sizeHint() const override {
+    [[nodiscard]] QSize sizeHint() const override {
         const QAbstractItemModel* m = model();
         const int frame = 2 * frameWidth();
         int width = frame;

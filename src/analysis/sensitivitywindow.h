@@ -28,14 +28,14 @@ public:
 
     // The market price the cells are held against; none leaves them uncoloured.
     void setPrice(std::optional<double> price);
-    bool computing() const;
+    [[nodiscard]] bool computing() const;
 
     void refresh();
     // Writes the cell's growth and yield into the grid.
     void Cell_Click(int row, int column);
     // Copies the table as tab-separated text under a line that says what it is.
     void copyTable() const;
-    QString copyTitle() const;
+    [[nodiscard]] QString copyTitle() const;
 
     static constexpr const char* kTitle = "Sensitivity Table";
     static constexpr int kSteps = 4; // rows and columns on each side of the centre

@@ -21,15 +21,15 @@ public:
     static constexpr double kMinStep = 0.01;
     static constexpr double kMaxStep = 100;
 
-    QString textFromValue(double value) const override;
-    double valueFromText(const QString& text) const override;
+    [[nodiscard]] QString textFromValue(double value) const override;
+    [[nodiscard]] double valueFromText(const QString& text) const override;
     QValidator::State validate(QString& text, int& pos) const override;
     // Leaves a step that was not taken as it is (the spin box's own fixup drops the C locale's
     // grouping character, which turns the German "0,001" into 1): the last step stays.
     void fixup(QString& text) const override;
 
     // Why the last step typed was not taken; empty once a step is taken.
-    QString refusal() const { return refusal_; }
+    [[nodiscard]] QString refusal() const { return refusal_; }
 
 signals:
     void refusalChanged(const QString& why);

@@ -13,8 +13,8 @@ public:
     TableInRows(const ParameterSet& p, const NumberSettings& ns, const SensitivityOptions& options);
 
     // The headings, with cells still to compute.
-    const SensitivityTable& headings() const { return table_; }
-    int rows() const { return static_cast<int>(table_.Growths.size()); }
+    [[nodiscard]] const SensitivityTable& headings() const { return table_; }
+    [[nodiscard]] int rows() const { return static_cast<int>(table_.Growths.size()); }
     // Rows may be computed at the same time, each once.
     void computeRow(int row) { computeRows(row, row + 1); }
     // Rows [first, end).

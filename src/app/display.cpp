@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/display.h"
 
-#include <cstdlib>
+#include <QByteArray>
 #include <cstring>
 #include <xcb/xcb.h>
 
@@ -22,40 +22,39 @@ const char* option(int argc, char* argv[], const char* name) {
     return nullptr;
 }
 
-const char* environment(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : nullptr;
+// The variable's value, empty when it is not set. (Qt's reading holds the lock its writing
+// takes; getenv would not.)
+std::string environment(const char* name) {
+    return qgetenv(name).toStdString();
 }
 } // namespace
 
 std::string chosenPlatform(int argc, char* argv[]) {
     const char* given = option(argc, argv, "platform");
-    if (!given)
-        given = environment("QT_QPA_PLATFORM");
-    if (!given)
+    std::string name = given ? std::string(given) : environment("QT_QPA_PLATFORM");
+    if (!given && name.empty())
         return "xcb";
-    std::string name(given);
     // "xcb;offscreen" lists fall-backs; "xcb:option=value" carries options.
     name = name.substr(0, name.find(';'));
     return name.substr(0, name.find(':'));
 }
 
 DisplayProbe::DisplayProbe(int argc, char* argv[]) {
-    const bool explicitChoice = option(argc, argv, "platform") || environment("QT_QPA_PLATFORM");
+    const bool explicitChoice =
+        option(argc, argv, "platform") || !environment("QT_QPA_PLATFORM").empty();
     available_ = true;
     if (chosenPlatform(argc, argv) != "xcb")
         return;
     // On a Wayland desktop the toolkit may choose its Wayland plugin by itself.
-    if (!explicitChoice && environment("WAYLAND_DISPLAY"))
+    if (!explicitChoice && !environment("WAYLAND_DISPLAY").empty())
         return;
-    const char* display = option(argc, argv, "display");
-    if (!display)
-        display = environment("DISPLAY");
-    if (!display) {
+    const char* given = option(argc, argv, "display");
+    const std::string display = given ? std::string(given) : environment("DISPLAY");
+    if (!given && display.empty()) {
         available_ = false;
         return;
     }
-    connection_ = xcb_connect(display, nullptr);
+    connection_ = xcb_connect(display.c_str(), nullptr);
     available_ = xcb_connection_has_error(connection_) == 0;
     if (!available_)
         release();

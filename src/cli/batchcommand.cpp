@@ -9,7 +9,6 @@
 #include "listfile/format.h"
 
 #include <QCommandLineParser>
-#include <cstring>
 #include <optional>
 #include <sched.h>
 #include <string>
@@ -38,6 +37,83 @@ std::optional<char> delimiterOption(const QString& value) {
     if (value == u"," || value == u";")
         return static_cast<char>(value[0].unicode());
     return std::nullopt;
+}
+
+// N of --jobs: a whole number from 1 to 1024; nullopt for anything else.
+std::optional<int> jobsOption(const QString& value) {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > 1024)
+        return std::nullopt;
+    return n;
+}
+
+// Values the file `inPath` ("-": standard input) into `outPath` ("-": standard output), with the
+// progress and the rows' reports on the terminal unless `quiet`; the exit status.
+int valueFile(const std::string& inPath, const std::string& outPath, bool quiet,
+              BatchOptions& options) {
+    const bool fromStdin = inPath == "-";
+    const bool toStdout = outPath == "-";
+    int error = 0;
+    const int fd = fromStdin ? STDIN_FILENO : openInput(inPath, error);
+    if (fd < 0) {
+        print(stderr, "tellurin: " + inPath + ": " + errorText(error) + "\n");
+        return kUsage;
+    }
+    const auto closeInput = [&] {
+        if (!fromStdin)
+            ::close(fd);
+    };
+    // Before anything is read or written: the output must not be the input.
+    if (toStdout ? sameFile(fd, STDOUT_FILENO) : sameFile(fd, outPath)) {
+        closeInput();
+        print(stderr, "tellurin: " + (toStdout ? std::string("standard output") : outPath) +
+                          ": the output is the input file; write to another file\n");
+        return kUsage;
+    }
+    onFatalSignal(nullptr);
+    FdSource source(fd);
+    options.inputName = fromStdin ? "stdin" : inPath;
+
+    AtomicFile file;
+    FdSink stdoutSink(STDOUT_FILENO);
+    if (!toStdout) {
+        if (const int e = file.open(outPath); e != 0) {
+            closeInput();
+            print(stderr, "tellurin: " + outPath + ": " + errorText(e) + "\n");
+            return kUsage;
+        }
+    }
+    ByteSink& sink = toStdout ? static_cast<ByteSink&>(stdoutSink) : file;
+
+    Terminal terminal(source.size(), quiet);
+    options.diagnostic = [&](std::string_view line) { terminal.report(line); };
+    options.progress = [&](long rows, std::uint64_t bytes) { terminal.progress(rows, bytes); };
+    options.guessed = [&](char d) {
+        terminal.report(options.inputName + ": the delimiter is " + listfile::delimiterName(d) +
+                        " (guessed from the header)");
+    };
+    const BatchResult result = runBatch(source, sink, options);
+    closeInput();
+    const std::string outName = toStdout ? "standard output" : outPath;
+    if (result.status == BatchResult::Status::Error) {
+        terminal.flush();
+        print(stderr, "tellurin: " + result.error->message(options.inputName, outName) + "\n");
+        return kUsage;
+    }
+    if (!toStdout) {
+        if (const int e = file.commit(); e != 0) {
+            terminal.flush();
+            print(stderr, "tellurin: " + outPath + ": " + errorText(e) + "\n");
+            return kUsage;
+        }
+    }
+    if (result.status == BatchResult::Status::SomeFailed)
+        terminal.summary(
+            batchSummary(result.rows, result.failed, result.unreadablePrices,
+                         options.numbers.grouping.empty() ? "," : options.numbers.grouping));
+    terminal.flush();
+    return result.status == BatchResult::Status::SomeFailed ? kSomeFailed : kDone;
 }
 
 } // namespace
@@ -97,12 +173,12 @@ int batchCommand(const QStringList& args) {
     options.numbers = numberSettings(parser.isSet(locale));
     options.jobs = defaultJobs();
     if (parser.isSet(jobs)) {
-        bool ok = false;
-        options.jobs = parser.value(jobs).toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > 1024)
+        const std::optional<int> n = jobsOption(parser.value(jobs));
+        if (!n)
             return usageError("batch", QStringLiteral("--jobs wants a whole number from 1 to "
                                                       "1024, not '%1'")
                                            .arg(parser.value(jobs)));
+        options.jobs = *n;
     }
     if (parser.isSet(delimiter)) {
         const std::optional<char> d = delimiterOption(parser.value(delimiter));
@@ -114,70 +190,9 @@ int batchCommand(const QStringList& args) {
     }
     options.keepBom = parser.isSet(keepBom);
 
-    const std::string inPath = files.first().toStdString();
-    const bool fromStdin = inPath == "-";
-    const std::string outPath = parser.isSet(output) ? parser.value(output).toStdString() : "-";
-    const bool toStdout = outPath == "-";
-    int error = 0;
-    const int fd = fromStdin ? STDIN_FILENO : openInput(inPath, error);
-    if (fd < 0) {
-        print(stderr, "tellurin: " + inPath + ": " + std::strerror(error) + "\n");
-        return kUsage;
-    }
-    const auto closeInput = [&] {
-        if (!fromStdin)
-            ::close(fd);
-    };
-    // Before anything is read or written: the output must not be the input.
-    if (toStdout ? sameFile(fd, STDOUT_FILENO) : sameFile(fd, outPath)) {
-        closeInput();
-        print(stderr, "tellurin: " + (toStdout ? std::string("standard output") : outPath) +
-                          ": the output is the input file; write to another file\n");
-        return kUsage;
-    }
-    onFatalSignal(nullptr);
-    FdSource source(fd);
-    options.inputName = fromStdin ? "stdin" : inPath;
-
-    AtomicFile file;
-    FdSink stdoutSink(STDOUT_FILENO);
-    if (!toStdout) {
-        if (const int e = file.open(outPath); e != 0) {
-            closeInput();
-            print(stderr, "tellurin: " + outPath + ": " + std::strerror(e) + "\n");
-            return kUsage;
-        }
-    }
-    ByteSink& sink = toStdout ? static_cast<ByteSink&>(stdoutSink) : file;
-
-    Terminal terminal(source.size(), parser.isSet(quiet));
-    options.diagnostic = [&](std::string_view line) { terminal.report(line); };
-    options.progress = [&](long rows, std::uint64_t bytes) { terminal.progress(rows, bytes); };
-    options.guessed = [&](char d) {
-        terminal.report(options.inputName + ": the delimiter is " + listfile::delimiterName(d) +
-                        " (guessed from the header)");
-    };
-    const BatchResult result = runBatch(source, sink, options);
-    closeInput();
-    const std::string outName = toStdout ? "standard output" : outPath;
-    if (result.status == BatchResult::Status::Error) {
-        terminal.flush();
-        print(stderr, "tellurin: " + result.error->message(options.inputName, outName) + "\n");
-        return kUsage;
-    }
-    if (!toStdout) {
-        if (const int e = file.commit(); e != 0) {
-            terminal.flush();
-            print(stderr, "tellurin: " + outPath + ": " + std::strerror(e) + "\n");
-            return kUsage;
-        }
-    }
-    if (result.status == BatchResult::Status::SomeFailed)
-        terminal.summary(
-            batchSummary(result.rows, result.failed, result.unreadablePrices,
-                         options.numbers.grouping.empty() ? "," : options.numbers.grouping));
-    terminal.flush();
-    return result.status == BatchResult::Status::SomeFailed ? kSomeFailed : kDone;
+    return valueFile(files.first().toStdString(),
+                     parser.isSet(output) ? parser.value(output).toStdString() : "-",
+                     parser.isSet(quiet), options);
 }
 
 } // namespace tellurin::cli

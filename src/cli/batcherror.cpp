@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/batcherror.h"
 
-#include <cstring>
+#include "cli/files.h"
 
 namespace tellurin::cli {
 
@@ -11,7 +11,7 @@ std::string BatchError::message(std::string_view input, std::string_view output)
         text.append(stage == Stage::Write ? output : input).append(": ");
     text += detail;
     if (error != 0)
-        text.append(detail.empty() ? "" : ": ").append(std::strerror(error));
+        text.append(detail.empty() ? "" : ": ").append(errorText(error));
     return text;
 }
 

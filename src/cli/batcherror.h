@@ -21,7 +21,7 @@ struct BatchError {
 
     // "<file>: <strerror>", or "<file>: <detail>" (with both: "<file>: <detail>: <strerror>"),
     // the file being the input for Read and Header, the output for Write; Start names none.
-    std::string message(std::string_view input, std::string_view output) const;
+    [[nodiscard]] std::string message(std::string_view input, std::string_view output) const;
 };
 
 } // namespace tellurin::cli

@@ -66,6 +66,15 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// strerror_r comes in two forms: GNU's returns the text (in `buf` or a constant of its own), the
+// POSIX one fills `buf` and returns 0 or an error.
+[[maybe_unused]] const char* strerrorText(const char* text, const char* /*buf*/) {
+    return text;
+}
+[[maybe_unused]] const char* strerrorText(int /*status*/, const char* buf) {
+    return buf;
+}
+
 bool sameStat(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -97,6 +106,11 @@ std::optional<std::uint64_t> FdSource::size() const {
 
 int FdSink::write(std::string_view bytes) {
     return writeAll(fd_, bytes);
+}
+
+std::string errorText(int error) {
+    char buf[256] = {};
+    return strerrorText(::strerror_r(error, buf, sizeof buf), buf);
 }
 
 int openInput(const std::string& path, int& error) {
@@ -201,62 +215,67 @@ int AtomicFile::write(std::string_view bytes) {
 int AtomicFile::commit() {
     if (fd_ < 0)
         return EBADF;
-    if (direct_) {
-        const int e = ::close(fd_) == 0 ? 0 : errno;
-        fd_ = -1;
-        return e;
-    }
+    if (direct_)
+        return closeFile();
     if (::fdatasync(fd_) != 0) {
         const int e = errno;
         discard();
         return e;
     }
     if (unnamed_) {
-        // The file gets a name of its own next to the target and is then renamed over it, so
-        // the target changes in one step; for that instant only is a hidden name there.
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-        const std::size_t slash = path_.rfind('/');
-        const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-        int e = 0;
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            e = errno;
-            if (e == EEXIST) {
-                e = 0;
-                for (int attempt = 0; attempt < 100; ++attempt) {
-                    temp_ = dir;
-                    temp_.append(".").append(name).append(".");
-                    temp_.append(std::to_string(::getpid())).append(".");
-                    temp_.append(std::to_string(attempt));
-                    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp_.c_str(),
-                                 AT_SYMLINK_FOLLOW) == 0)
-                        break;
-                    e = errno;
-                    temp_.clear();
-                    if (e != EEXIST)
-                        break;
-                }
-                if (!temp_.empty()) {
-                    guard(temp_);
-                    e = ::rename(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
-                    if (e != 0)
-                        ::unlink(temp_.c_str());
-                    unguard();
-                }
-            }
-        }
-        const int closed = ::close(fd_) == 0 ? 0 : errno;
-        fd_ = -1;
+        const int e = linkOverTarget();
+        const int closed = closeFile();
         return e != 0 ? e : closed;
     }
-    if (::close(fd_) != 0) {
-        const int e = errno;
-        fd_ = -1;
+    if (const int e = closeFile(); e != 0) {
         ::unlink(temp_.c_str());
         unguard();
         return e;
     }
+    return renameOverTarget();
+}
+
+int AtomicFile::closeFile() {
+    const int e = ::close(fd_) == 0 ? 0 : errno;
     fd_ = -1;
+    return e;
+}
+
+int AtomicFile::linkOverTarget() {
+    // The file gets a name of its own next to the target and is then renamed over it, so the
+    // target changes in one step; for that instant only is a hidden name there.
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (const int e = errno; e != EEXIST)
+        return e;
+    if (const int e = linkHidden(proc); e != 0)
+        return e;
+    guard(temp_);
+    return renameOverTarget();
+}
+
+int AtomicFile::linkHidden(const std::string& proc) {
+    const std::size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    int e = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = dir;
+        temp_.append(".").append(name).append(".");
+        temp_.append(std::to_string(::getpid())).append(".");
+        temp_.append(std::to_string(attempt));
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        e = errno;
+        temp_.clear();
+        if (e != EEXIST)
+            break;
+    }
+    return e;
+}
+
+int AtomicFile::renameOverTarget() {
     const int e = ::rename(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
     if (e != 0)
         ::unlink(temp_.c_str());

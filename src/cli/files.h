@@ -16,7 +16,7 @@ public:
     explicit FdSource(int fd) : fd_(fd) {}
     long read(char* buf, std::size_t size) override;
     // The size of a regular file, for the progress bar.
-    std::optional<std::uint64_t> size() const;
+    [[nodiscard]] std::optional<std::uint64_t> size() const;
 
 private:
     int fd_;
@@ -49,10 +49,20 @@ public:
     int write(std::string_view bytes) override;
     int commit();
     // The file has no name until the commit.
-    bool unnamed() const { return unnamed_; }
+    [[nodiscard]] bool unnamed() const { return unnamed_; }
 
 private:
     void discard();
+    // Each 0 or the errno of the failure. Closes the file.
+    int closeFile();
+    // Gives the unnamed file the target's name: links it there, or over a target that exists,
+    // links it to a hidden name beside the target and renames that over it.
+    int linkOverTarget();
+    // Links the file to the first free hidden name ".<name>.<pid>.<n>" beside the target
+    // (temp_, left empty when none could be made).
+    int linkHidden(const std::string& proc);
+    // Renames temp_ over the target, removing it if that fails; the signal guard ends.
+    int renameOverTarget();
     std::string path_;
     std::string temp_;
     int fd_ = -1;
@@ -60,6 +70,10 @@ private:
     bool direct_ = false;
     bool unnamed_ = false;
 };
+
+// The C library's text for an errno, as strerror gives it, but safe while other threads run
+// (strerror's buffer is shared by every thread).
+[[nodiscard]] std::string errorText(int error);
 
 // Opens a file for reading; -1 with the errno in `error` (EISDIR for a folder).
 int openInput(const std::string& path, int& error);

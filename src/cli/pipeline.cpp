@@ -25,8 +25,11 @@ int Pipeline::start(int jobs) {
     // a limit those would take what the chunks need, depending on which thread allocates first:
     // the threads share the main arena instead.
     struct rlimit space {};
+    // mallopt changes settings that other threads read without a lock: it runs before this
+    // pipeline starts its threads, in a process (the command line, a test, a benchmark) that
+    // runs nothing else meanwhile.
     if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
-        ::mallopt(M_ARENA_MAX, 1);
+        ::mallopt(M_ARENA_MAX, 1); // NOLINT(concurrency-mt-unsafe)
     // Under a limit on the address space, thread stacks could take all of it and leave the
     // chunks none: this much is kept back while the threads start.
     // (As much of it as there is, up to a quarter of a gigabyte.)

@@ -47,7 +47,7 @@ public:
     // Waits for every chunk to be written; false when a write failed.
     bool finish();
     // A worker or the writer ran out of memory (the pipeline then stopped).
-    bool outOfMemory() const { return outOfMemory_; }
+    [[nodiscard]] bool outOfMemory() const { return outOfMemory_; }
 
 private:
     void work();

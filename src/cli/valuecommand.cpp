@@ -17,6 +17,48 @@
 
 namespace tellurin::cli {
 
+namespace {
+
+// The price of --price, or nullopt with the reason in `problem`. Unlike a figure, an empty
+// price is no number: asking for an analysis needs a price.
+std::optional<double> priceFigure(const std::string& text, const NumberSettings& ns,
+                                  std::string& problem) {
+    problem = notANumber(kPriceName, text);
+    return isBlank(text) ? std::nullopt : readNumber(kPriceName, text, ns, problem);
+}
+
+// One tab-separated line for each row of the year-by-year table.
+void printTable(const DetailTable& table) {
+    for (const DetailRow& row : table.rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += (i ? "\t" : "") + row[i];
+        print(stdout, line + "\n");
+    }
+}
+
+// The value box's text, then the price's texts and the table where they were asked for.
+void printTexts(const RowResult& result, const std::optional<PriceResult>& analysis,
+                const std::optional<DetailTable>& table) {
+    print(stdout, result.text + "\n");
+    if (analysis) {
+        const PriceTexts& a = analysis->texts;
+        print(stdout, "Margin of safety: " + a.MarginOfSafety + "\n");
+        print(stdout, "Implied yield: " + a.ImpliedYield + "\n");
+        print(stdout, "Implied growth: " + a.ImpliedGrowth + "\n");
+    }
+    if (table)
+        printTable(*table);
+}
+
+const char* noTableMessage(NoDetail why) {
+    return why == NoDetail::TermBelowOneYear
+               ? "tellurin: no year-by-year table for a term below one year\n"
+               : "tellurin: no year-by-year table: its figures are too large to show\n";
+}
+
+} // namespace
+
 int valueCommand(const QStringList& args) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -70,13 +112,11 @@ int valueCommand(const QStringList& args) {
         print(stderr, "tellurin: " + v.problem + "\n");
         return kUsage;
     }
-    // Unlike a figure, an empty price is no number: asking for an analysis needs a price.
     std::optional<PriceResult> analysis;
     if (parser.isSet(price)) {
-        const std::string text = parser.value(price).toStdString();
-        std::string problem = notANumber(kPriceName, text);
+        std::string problem;
         const std::optional<double> number =
-            isBlank(text) ? std::nullopt : readNumber(kPriceName, text, ns, problem);
+            priceFigure(parser.value(price).toStdString(), ns, problem);
         if (!number) {
             print(stderr, "tellurin: " + problem + "\n");
             return kUsage;
@@ -93,27 +133,10 @@ int valueCommand(const QStringList& args) {
         print(stdout, jsonObject(v.result, analysis ? &*analysis : nullptr,
                                  parser.isSet(detail) ? &table : nullptr));
     } else {
-        print(stdout, v.result.text + "\n");
-        if (analysis) {
-            const PriceTexts& a = analysis->texts;
-            print(stdout, "Margin of safety: " + a.MarginOfSafety + "\n");
-            print(stdout, "Implied yield: " + a.ImpliedYield + "\n");
-            print(stdout, "Implied growth: " + a.ImpliedGrowth + "\n");
-        }
-        if (table) {
-            for (const DetailRow& row : table->rows) {
-                std::string line;
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    line += (i ? "\t" : "") + row[i];
-                print(stdout, line + "\n");
-            }
-        }
+        printTexts(v.result, analysis, table);
     }
     if (detailMissing && !v.result.failed)
-        print(stderr, noDetail == NoDetail::TermBelowOneYear
-                          ? "tellurin: no year-by-year table for a term below one year\n"
-                          : "tellurin: no year-by-year table: its figures are too large to "
-                            "show\n");
+        print(stderr, noTableMessage(noDetail));
     return v.result.failed || detailMissing ? kSomeFailed : kDone;
 }
 

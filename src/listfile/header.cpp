@@ -14,6 +14,40 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(b, s.find_last_not_of(" \t") + 1 - b);
 }
 
+// The column named `column` in `found` (left as it is when there is none); false, with the
+// problem, when the header names it twice.
+bool findColumn(std::span<const std::string_view> names, std::string_view column,
+                std::optional<std::size_t>& found, HeaderProblem& problem) {
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (!sameColumn(names[c], column))
+            continue;
+        if (found) {
+            problem = {HeaderProblem::Kind::Twice, {column}};
+            return false;
+        }
+        found = c;
+    }
+    return true;
+}
+
+// The first of the columns valuing adds (the result's, and the price's when `priced`) that the
+// header already has, in the header's order.
+std::optional<std::string_view> addedColumn(std::span<const std::string_view> names, bool priced) {
+    const auto among = [](std::string_view name, const auto& columns) {
+        return std::find_if(columns.begin(), columns.end(),
+                            [&](std::string_view added) { return sameColumn(name, added); });
+    };
+    for (std::string_view name : names) {
+        if (const auto r = among(name, kResultColumns); r != kResultColumns.end())
+            return *r;
+        if (!priced)
+            continue;
+        if (const auto p = among(name, kPriceColumns); p != kPriceColumns.end())
+            return *p;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool sameColumn(std::string_view name, std::string_view column) {
@@ -44,48 +78,26 @@ std::string HeaderProblem::text() const {
 std::optional<Header> mapHeader(std::span<const std::string_view> names, HeaderProblem& problem) {
     Header header;
     header.width = names.size();
-    // False when the header names the column twice.
-    const auto find = [&](std::string_view column, std::optional<std::size_t>& found) {
-        for (std::size_t c = 0; c < names.size(); ++c) {
-            if (!sameColumn(names[c], column))
-                continue;
-            if (found) {
-                problem = {HeaderProblem::Kind::Twice, {column}};
-                return false;
-            }
-            found = c;
-        }
-        return true;
-    };
     std::vector<std::string_view> missing;
     for (std::size_t f = 0; f < kFigureColumns.size(); ++f) {
         std::optional<std::size_t> found;
-        if (!find(kFigureColumns[f], found))
+        if (!findColumn(names, kFigureColumns[f], found, problem))
             return std::nullopt;
         if (!found)
             missing.push_back(kFigureColumns[f]);
         else
             header.figure[f] = *found;
     }
-    if (!find(kPriceColumn, header.price))
+    if (!findColumn(names, kPriceColumn, header.price, problem))
         return std::nullopt;
     if (!missing.empty()) {
         problem = {HeaderProblem::Kind::Missing, missing};
         return std::nullopt;
     }
-    for (std::string_view name : names) {
-        for (std::string_view added : kResultColumns) {
-            if (sameColumn(name, added)) {
-                problem = {HeaderProblem::Kind::Added, {added}};
-                return std::nullopt;
-            }
-        }
-        for (std::string_view added : kPriceColumns) {
-            if (header.price && sameColumn(name, added)) {
-                problem = {HeaderProblem::Kind::Added, {added}};
-                return std::nullopt;
-            }
-        }
+    if (const std::optional<std::string_view> added =
+            addedColumn(names, header.price.has_value())) {
+        problem = {HeaderProblem::Kind::Added, {*added}};
+        return std::nullopt;
     }
     for (std::size_t c = 0; c < names.size(); ++c) {
         const bool figure =

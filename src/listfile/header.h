@@ -43,7 +43,7 @@ struct HeaderProblem {
     // "the header has no column 'dividends', 'term'",
     // "the header names the column 'growth' twice",
     // "the header has a column 'value', which the valued list adds: rename it".
-    std::string text() const;
+    [[nodiscard]] std::string text() const;
 };
 
 // Column names match in any case, blanks around them ignored.

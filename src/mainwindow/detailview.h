@@ -18,7 +18,7 @@ public:
 
     void ShowDetail();
     // The whole table as tab-separated lines, exactly the texts shown.
-    QString tableText() const;
+    [[nodiscard]] QString tableText() const;
     void copyTable() const;
 
 private:

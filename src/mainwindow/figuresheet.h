@@ -62,29 +62,29 @@ public:
     // The one window that shows the sheet; none at first.
     void setView(SheetView* view) { view_ = view; }
 
-    Services& services() const { return services_; }
-    const NumberSettings& numbers() const { return numbers_; }
+    [[nodiscard]] Services& services() const { return services_; }
+    [[nodiscard]] const NumberSettings& numbers() const { return numbers_; }
 
     // The text of a figure row; empty for any other row.
-    QString text(int row) const;
+    [[nodiscard]] QString text(int row) const;
     // Only figure rows are written; textChanged follows a real change.
     void setText(int row, const QString& text);
 
     // The engine's input as the last recalculation read it (rows read before a failed one
     // included), or as clear() and setFigure() left it.
-    const ParameterSet& params() const { return params_; }
+    [[nodiscard]] const ParameterSet& params() const { return params_; }
     // A figure written straight into the engine's input, before its text is entered: it counts
     // only until the next recalculation reads the texts.
     void setFigure(int row, float value);
     // Whether params() holds the figures of the five texts: after a recalculation that read all
     // five, and after clear() (empty texts read as 0).
-    bool figuresRead() const { return figuresRead_; }
+    [[nodiscard]] bool figuresRead() const { return figuresRead_; }
     // Whether the texts (as a recalculation reads them) differ from the figures the value was
     // computed from; also true when the last reading failed.
-    bool figuresChangedSinceValue() const;
+    [[nodiscard]] bool figuresChangedSinceValue() const;
     // What the last recalculation came to, and the value box's text for it.
-    Outcome outcome() const { return outcome_; }
-    const QString& valueText() const { return valueText_; }
+    [[nodiscard]] Outcome outcome() const { return outcome_; }
+    [[nodiscard]] const QString& valueText() const { return valueText_; }
 
     // Reads the five texts and values them: Outcome::Incorrect for a text without a float,
     // otherwise the engine's outcome. The view hears of it first and is shown the value text;
@@ -115,7 +115,7 @@ signals:
 private:
     // A text as a recalculation stores it: its reading rounded to a float; none beyond the float
     // range.
-    std::optional<float> readFigure(const QString& text) const;
+    [[nodiscard]] std::optional<float> readFigure(const QString& text) const;
     static float& figureOf(ParameterSet& p, int row);
     void showValue();
 

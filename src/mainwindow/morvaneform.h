@@ -60,11 +60,11 @@ public:
     // What the menus show and open: the grid's current row (the figure being edited), the
     // program's title and date, the help file; and the editor, which takes the keys back when a
     // dialog has gone.
-    int currentRow() const { return Thegrid->row(); }
-    const QString& appTitle() const { return AppTitle; }
-    const QString& appDate() const { return AppDate; }
-    const QString& helpFilePath() const { return helpFile; }
-    QWidget* editor() const { return Entry[0]; }
+    [[nodiscard]] int currentRow() const { return Thegrid->row(); }
+    [[nodiscard]] const QString& appTitle() const { return AppTitle; }
+    [[nodiscard]] const QString& appDate() const { return AppDate; }
+    [[nodiscard]] const QString& helpFilePath() const { return helpFile; }
+    [[nodiscard]] QWidget* editor() const { return Entry[0]; }
 
 protected:
     // The controls and the form-level state belong to the main window's own areas.

@@ -33,8 +33,8 @@ public:
     void sensitivityItem_Click();
 
     // The open windows; null while closed.
-    MarketPriceWindow* marketPrice() const;
-    SensitivityWindow* sensitivity() const;
+    [[nodiscard]] MarketPriceWindow* marketPrice() const;
+    [[nodiscard]] SensitivityWindow* sensitivity() const;
 
 private:
     void priceChanged();

@@ -19,9 +19,9 @@ public:
     SheetCalculator(FigureSheet& sheet, QWidget& mainWindow,
                     std::function<MarketPriceWindow*()> marketPrice);
 
-    watchlist::FigureTexts figures() const override;
+    [[nodiscard]] watchlist::FigureTexts figures() const override;
     void enterFigures(const watchlist::FigureTexts& texts) override;
-    std::optional<QString> price() const override;
+    [[nodiscard]] std::optional<QString> price() const override;
     void setPrice(const QString& price) override;
     void bringToFront() override;
 

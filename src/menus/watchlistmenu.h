@@ -36,7 +36,7 @@ public:
     // the list it holds.
     void openList(const QString& path);
     // The open window; null while closed.
-    watchlist::WatchListWindow* window() const;
+    [[nodiscard]] watchlist::WatchListWindow* window() const;
     // Whether the program may end: no unsaved changes, or the user saved or discarded them.
     bool mayEnd();
 

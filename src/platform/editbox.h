@@ -41,8 +41,8 @@ public:
     std::function<void(int& charCode)> onKeyPress;
     std::function<void()> onKeyUp;
 
-    int selStart() const;
-    int selLength() const;
+    [[nodiscard]] int selStart() const;
+    [[nodiscard]] int selLength() const;
     // Moves the caret to start, selecting nothing.
     void setSelStart(int start);
     // Selects length characters from the current SelStart.

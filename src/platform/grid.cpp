@@ -46,13 +46,13 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(Grid* grid) : QAbstractTableModel(grid), g_(grid) {}
 
-    int rowCount(const QModelIndex& parent) const override {
+    [[nodiscard]] int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : g_->rows() - g_->fixedRows_;
     }
-    int columnCount(const QModelIndex& parent) const override {
+    [[nodiscard]] int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : g_->cols_ - g_->fixedCols_;
     }
-    QVariant data(const QModelIndex& index, int role) const override {
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
         const int r = index.row() + g_->fixedRows_;
         const int c = index.column() + g_->fixedCols_;
         switch (role) {
@@ -73,7 +73,7 @@ public:
             return {};
         }
     }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o == Qt::Horizontal) {
             if (g_->fixedRows_ == 0)
                 return {};
@@ -93,7 +93,9 @@ public:
             return QVariant::fromValue(alignmentOf(g_->fixedAlign_[0]));
         return {};
     }
-    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled; }
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex&) const override {
+        return Qt::ItemIsEnabled;
+    }
 
     void cell(int r, int c) {
         if (g_->batching_)

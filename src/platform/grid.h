@@ -25,20 +25,20 @@ public:
     Grid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent = nullptr);
     ~Grid() override;
 
-    int row() const { return row_; }
-    int col() const { return col_; }
+    [[nodiscard]] int row() const { return row_; }
+    [[nodiscard]] int col() const { return col_; }
     // False (and nothing changes) for a row or column outside the table.
     bool setRow(int row);
     bool setCol(int col);
 
-    QString text() const { return cellText(row_, col_); }
+    [[nodiscard]] QString text() const { return cellText(row_, col_); }
     void setText(const QString& text);
     // A number assigned to the current cell is stored in the general number format.
     void setNumber(double value);
     void setNumber(float value);
     void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
 
-    QString cellText(int row, int col) const;
+    [[nodiscard]] QString cellText(int row, int col) const;
     // Writes one cell without moving the current cell; nothing outside the table.
     void setCellText(int row, int col, const QString& text);
     // The same for a cell that shows a text held elsewhere: no cellTextChanged goes back.
@@ -46,25 +46,25 @@ public:
 
     // The bounds read back as set, the three the program only writes too: a grid's state is
     // checked through them, not through the view's own selection, which mirrors it.
-    int selStartRow() const { return sel_.startRow; }
-    int selEndRow() const { return sel_.endRow; }
-    int selStartCol() const { return sel_.startCol; }
-    int selEndCol() const { return sel_.endCol; }
+    [[nodiscard]] int selStartRow() const { return sel_.startRow; }
+    [[nodiscard]] int selEndRow() const { return sel_.endRow; }
+    [[nodiscard]] int selStartCol() const { return sel_.startCol; }
+    [[nodiscard]] int selEndCol() const { return sel_.endCol; }
     bool setSelStartRow(int v) { return setSel(&Selection::startRow, rows(), v); }
     bool setSelEndRow(int v) { return setSel(&Selection::endRow, rows(), v); }
     bool setSelStartCol(int v) { return setSel(&Selection::startCol, cols_, v); }
     bool setSelEndCol(int v) { return setSel(&Selection::endCol, cols_, v); }
-    bool isSelected(int row, int col) const;
+    [[nodiscard]] bool isSelected(int row, int col) const;
     // The selection becomes the one cell (row, col).
     void selectCell(int row, int col);
     // The current cell and the selection both become (row, col).
     void placeAt(int row, int col);
 
-    int rows() const { return static_cast<int>(cells_.size()); }
-    int cols() const { return cols_; }
+    [[nodiscard]] int rows() const { return static_cast<int>(cells_.size()); }
+    [[nodiscard]] int cols() const { return cols_; }
     // Only set when the grid is made; read back to check that set-up.
-    int fixedRows() const { return fixedRows_; }
-    int fixedCols() const { return fixedCols_; }
+    [[nodiscard]] int fixedRows() const { return fixedRows_; }
+    [[nodiscard]] int fixedCols() const { return fixedCols_; }
     // Rows counts the fixed rows too. New rows are empty; the current cell and the selection are
     // pulled back inside the table when it shrinks. False for fewer rows than the fixed ones, or
     // more than kMaxRows.
@@ -74,12 +74,12 @@ public:
     void setColWidth(int col, int twips);
     // The width in twips as set, which the view keeps only in whole pixels; read back to check
     // a layout.
-    int colWidth(int col) const;
+    [[nodiscard]] int colWidth(int col) const;
     void setFixedAlignment(int col, Alignment value);
     void setColAlignment(int col, Alignment value);
 
-    int leftTwips() const;
-    int widthTwips() const;
+    [[nodiscard]] int leftTwips() const;
+    [[nodiscard]] int widthTwips() const;
 
     // Between these, cell changes are not announced one by one; the view is refreshed once at
     // the end. For building large tables.
@@ -91,7 +91,7 @@ public:
 
     // No place on screen while the grid is hidden: assistive technology reads a cell as
     // showing wherever its place meets the view's, and a hidden view keeps its geometry.
-    QRect visualRect(const QModelIndex& index) const override;
+    [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
 
 signals:
     void cellClicked();
@@ -124,7 +124,7 @@ private:
     void onClicked(const QModelIndex& index);
     void onLabelClicked(int section);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QModelIndex viewIndex(int row, int col) const;
+    [[nodiscard]] QModelIndex viewIndex(int row, int col) const;
 
     GridModel* model_;
     std::vector<std::vector<QString>> cells_;

@@ -33,6 +33,24 @@ namespace tellurin {
 namespace {
 const QString kTitle = QStringLiteral("Tellurin Help");
 
+// Counts the tag `name` (a closing tag when `closing`) into the page's shape; `depth` is the
+// number of tables open around it.
+void countTag(QStringView name, bool closing, int& depth, HelpViewer::PageShape& shape) {
+    ++shape.tags;
+    const auto is = [&](QStringView tag) { return name.compare(tag, Qt::CaseInsensitive) == 0; };
+    if (is(u"table")) {
+        depth = closing ? std::max(0, depth - 1) : depth + 1;
+        shape.tableDepth = std::max(shape.tableDepth, depth);
+        return;
+    }
+    if (closing || !(is(u"td") || is(u"th")))
+        return;
+    // Saturates: the bound is far below.
+    const int levels = std::clamp(depth, 1, 30);
+    shape.tableWork =
+        std::min(shape.tableWork + (qsizetype(1) << (levels - 1)), qsizetype(1) << 40);
+}
+
 // Reported as a window (a plain widget would be a "filler"), named by its title.
 QAccessibleInterface* accessibleHelpWindow(const QString& className, QObject* object) {
     if (className == QLatin1String("tellurin::HelpViewer") && object->isWidgetType())
@@ -337,20 +355,8 @@ HelpViewer::PageShape HelpViewer::measurePage(QStringView html) {
             qsizetype nameEnd = j;
             while (nameEnd < n && nameEnd - j < 8 && html[nameEnd].isLetterOrNumber())
                 ++nameEnd;
-            const QStringView name = html.sliced(j, nameEnd - j);
-            if (!name.isEmpty()) {
-                ++shape.tags;
-                if (name.compare(u"table", Qt::CaseInsensitive) == 0) {
-                    depth = closing ? std::max(0, depth - 1) : depth + 1;
-                    shape.tableDepth = std::max(shape.tableDepth, depth);
-                } else if (!closing && (name.compare(u"td", Qt::CaseInsensitive) == 0 ||
-                                        name.compare(u"th", Qt::CaseInsensitive) == 0)) {
-                    // Saturates: the bound is far below.
-                    const int levels = std::clamp(depth, 1, 30);
-                    shape.tableWork = std::min(shape.tableWork + (qsizetype(1) << (levels - 1)),
-                                               qsizetype(1) << 40);
-                }
-            }
+            if (const QStringView name = html.sliced(j, nameEnd - j); !name.isEmpty())
+                countTag(name, closing, depth, shape);
             const qsizetype end = html.indexOf(u'>', nameEnd);
             if (end < 0) {
                 tagsEnd = true;

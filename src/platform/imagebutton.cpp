@@ -16,7 +16,7 @@ public:
     explicit AccessibleImageButton(ImageButton* button)
         : QAccessibleWidget(button, QAccessible::Button) {}
 
-    QStringList actionNames() const override {
+    [[nodiscard]] QStringList actionNames() const override {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
 

@@ -16,7 +16,7 @@ class ImageButton : public QWidget {
 public:
     explicit ImageButton(QWidget* parent = nullptr);
 
-    const QPixmap& picture() const { return picture_; }
+    [[nodiscard]] const QPixmap& picture() const { return picture_; }
     // Drawn at its natural size from the top left corner; the control keeps its own size.
     void setPicture(const QPixmap& picture);
 
@@ -24,7 +24,7 @@ public:
     // again, so an action that opens a modal box does not block the caller.
     void accessiblePress();
 
-    QSize sizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 signals:
     void mouseDown(Qt::MouseButton button);

@@ -17,22 +17,22 @@ public:
 
     // The properties read back as set, also where the program only writes them: where a line
     // stands and how it looks is checked through them rather than through the surface's pixels.
-    double x1() const { return x1_; }
-    double y1() const { return y1_; }
-    double x2() const { return x2_; }
-    double y2() const { return y2_; }
+    [[nodiscard]] double x1() const { return x1_; }
+    [[nodiscard]] double y1() const { return y1_; }
+    [[nodiscard]] double x2() const { return x2_; }
+    [[nodiscard]] double y2() const { return y2_; }
     void setX1(double twips);
     void setY1(double twips);
     void setX2(double twips);
     void setY2(double twips);
 
-    QColor borderColor() const { return color_; }
+    [[nodiscard]] QColor borderColor() const { return color_; }
     void setBorderColor(const QColor& c);
     // Width in pixels.
-    int borderWidth() const { return width_; }
+    [[nodiscard]] int borderWidth() const { return width_; }
     void setBorderWidth(int pixels);
 
-    bool isVisible() const { return visible_; }
+    [[nodiscard]] bool isVisible() const { return visible_; }
     void setVisible(bool visible);
 
     // Paints the line; the painter's origin is the drawing area's top-left corner.

@@ -14,7 +14,7 @@ class ListBox : public QListWidget {
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
-    int listIndex() const;
+    [[nodiscard]] int listIndex() const;
     // Out-of-range indexes are refused (false).
     bool setListIndex(int index);
 

@@ -30,20 +30,20 @@ public:
 
     // The properties read back as set, also where the program only writes them (border,
     // colours): a surface's set-up is checked through them rather than through its pixels.
-    Border borderStyle() const { return border_; }
+    [[nodiscard]] Border borderStyle() const { return border_; }
     void setBorderStyle(Border b);
     // Border width in pixels: the offset of the drawing area inside the widget.
-    int borderWidth() const { return border_ == Border::Single ? 1 : 0; }
-    QRect drawingArea() const;
+    [[nodiscard]] int borderWidth() const { return border_ == Border::Single ? 1 : 0; }
+    [[nodiscard]] QRect drawingArea() const;
 
     // Setting the background clears the drawing, as on the classic picture box.
-    QColor backColor() const { return back_; }
+    [[nodiscard]] QColor backColor() const { return back_; }
     void setBackColor(const QColor& c);
-    QColor foreColor() const { return fore_; }
+    [[nodiscard]] QColor foreColor() const { return fore_; }
     void setForeColor(const QColor& c);
 
-    double currentX() const { return curX_; }
-    double currentY() const { return curY_; }
+    [[nodiscard]] double currentX() const { return curX_; }
+    [[nodiscard]] double currentY() const { return curY_; }
     void setCurrentX(double twips) { curX_ = twips; }
     void setCurrentY(double twips) { curY_ = twips; }
 
@@ -56,22 +56,22 @@ public:
     // A number as print shows it: a blank for the sign of a positive number, the general number
     // format, and a blank after it ("5" prints " 5 ", -2 prints "-2 ").
     void printNumber(double value, bool lineEnd = true);
-    QString numberText(double value) const;
+    [[nodiscard]] QString numberText(double value) const;
     void setNumberSettings(const NumberSettings& ns) { numbers_ = ns; }
     // Clears the drawing to the background and puts the cursor at the top-left corner. Nothing in
     // the program clears (the chart draws its axes once); kept as the drawing calls' counterpart.
     void cls();
 
     // Height of one text line in the surface's font, twips.
-    double lineHeight() const;
-    double textWidth(const QString& text) const;
+    [[nodiscard]] double lineHeight() const;
+    [[nodiscard]] double textWidth(const QString& text) const;
 
     // A line shape painted by this surface, owned by it.
     LineShape* addLine();
 
     // The persistent drawing, size() of the drawing area times the device-pixel ratio. Only the
     // surface paints from it; it is open so that what was drawn can be checked, shown or not.
-    const QImage& image() const { return image_; }
+    [[nodiscard]] const QImage& image() const { return image_; }
 
     // Pointer moves over the surface, or anywhere while it holds the mouse: the buttons held and
     // the position in twips relative to the drawing area.

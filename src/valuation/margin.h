@@ -24,7 +24,9 @@ struct Margin {
     Outcome Result = Outcome::Incorrect;
     double Fraction = 0;
     // "no margin" is an answer, not a failure.
-    bool failed() const { return Result != Outcome::Value && Result != Outcome::NoMargin; }
+    [[nodiscard]] bool failed() const {
+        return Result != Outcome::Value && Result != Outcome::NoMargin;
+    }
 };
 
 Margin MarginOfSafety(const ParameterSet& p, double price);

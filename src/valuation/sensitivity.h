@@ -26,7 +26,7 @@ inline constexpr int kMaxSensitivitySteps = 50;
 struct SensitivityCell {
     Outcome Result = Outcome::Incorrect; // the value box's outcome
     float Value = 0;                     // TheoreticValue, while Result is Outcome::Value
-    bool failed() const { return Result != Outcome::Value; }
+    [[nodiscard]] bool failed() const { return Result != Outcome::Value; }
 };
 
 struct SensitivityAxis {
@@ -42,7 +42,7 @@ struct SensitivityTable {
     float Dividends = 0;                  // for the value texts' " (No dividends)"
     NumberSettings Numbers;               // the settings the axes' texts are written in
 
-    const SensitivityCell& at(int row, int column) const {
+    [[nodiscard]] const SensitivityCell& at(int row, int column) const {
         return Cells[static_cast<std::size_t>(row) * Yields.size() +
                      static_cast<std::size_t>(column)];
     }

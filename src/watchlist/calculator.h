@@ -15,11 +15,11 @@ class Calculator {
 public:
     virtual ~Calculator() = default;
     // Earnings, dividends, growth, term and yield as the grid holds them.
-    virtual FigureTexts figures() const = 0;
+    [[nodiscard]] virtual FigureTexts figures() const = 0;
     // Writes all five into the grid as a dialog's OK does and recalculates once.
     virtual void enterFigures(const FigureTexts& texts) = 0;
     // The Market Price window's price text, while that window is open and holds a number.
-    virtual std::optional<QString> price() const = 0;
+    [[nodiscard]] virtual std::optional<QString> price() const = 0;
     // Puts the price into the Market Price window when it is open.
     virtual void setPrice(const QString& price) = 0;
     virtual void bringToFront() = 0;

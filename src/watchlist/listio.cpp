@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +165,7 @@ bool readFileBytes(const QString& path, std::string& bytes, QString& error) {
     int why = 0;
     const int fd = cli::openInput(path.toStdString(), why);
     if (fd < 0) {
-        error = QString::fromLocal8Bit(std::strerror(why));
+        error = QString::fromLocal8Bit(cli::errorText(why));
         return false;
     }
     struct stat st {};
@@ -182,7 +181,7 @@ bool readFileBytes(const QString& path, std::string& bytes, QString& error) {
     for (;;) {
         const long n = source.read(buf, sizeof buf);
         if (n < 0) {
-            error = QString::fromLocal8Bit(std::strerror(static_cast<int>(-n)));
+            error = QString::fromLocal8Bit(cli::errorText(static_cast<int>(-n)));
             ::close(fd);
             return false;
         }
@@ -202,7 +201,7 @@ bool writeFileBytes(const QString& path, std::string_view bytes, QString& error)
     if (why == 0)
         why = file.commit();
     if (why != 0) {
-        error = QString::fromLocal8Bit(std::strerror(why));
+        error = QString::fromLocal8Bit(cli::errorText(why));
         return false;
     }
     return true;

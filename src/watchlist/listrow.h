@@ -56,9 +56,11 @@ struct RowResult {
                                              kNoReading, kNoReading, kNoReading};
     // A problem with the row: a record that did not split cleanly, a figure or price that is no
     // number, or a value box status.
-    bool hasProblem() const { return !computed || valueFailed || !priceProblem.empty(); }
+    [[nodiscard]] bool hasProblem() const {
+        return !computed || valueFailed || !priceProblem.empty();
+    }
     // The price lies below the value (a margin of safety above 0).
-    bool belowValue() const {
+    [[nodiscard]] bool belowValue() const {
         return priced && priceProblem.empty() && !margin.failed && margin.figure > 0;
     }
 };
@@ -99,11 +101,11 @@ struct ListLayout {
     // the file had none.
     std::vector<int> others;
 
-    int width() const { return static_cast<int>(header.size() + added.size()); }
-    int fileWidth() const { return static_cast<int>(header.size()); }
-    int columnOf(Role r) const { return column[static_cast<std::size_t>(r)]; }
+    [[nodiscard]] int width() const { return static_cast<int>(header.size() + added.size()); }
+    [[nodiscard]] int fileWidth() const { return static_cast<int>(header.size()); }
+    [[nodiscard]] int columnOf(Role r) const { return column[static_cast<std::size_t>(r)]; }
     // The heading of a column of the layout: the file's own text, or the name it was added as.
-    std::string heading(int c) const;
+    [[nodiscard]] std::string heading(int c) const;
 };
 
 // A layout for the header's fields: the columns named by the roles found (trimmed, any case),

@@ -44,6 +44,21 @@ int compareText(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The margin's words, which its colour also shows: above 0 the value is above the price; "no
+// margin" (a value of 0 or below included) is below it; a margin of exactly 0 is neither
+// (nullptr), as is every other cell.
+const char* marginSide(const RowResult& res, int c) {
+    const bool margin = c == column::Margin && res.computed && res.priced &&
+                        res.priceProblem.empty() && !res.unreadable && !res.margin.failed;
+    if (!margin)
+        return nullptr;
+    if (res.margin.figure > 0)
+        return WatchListModel::kAbove;
+    if (!(res.margin.figure >= 0))
+        return WatchListModel::kBelow;
+    return nullptr;
+}
+
 double sortKey(const RowResult& r, int c) {
     if (!r.computed)
         return kNoReading;
@@ -218,13 +233,8 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
     const int row = index.row();
     const int c = index.column();
     const RowResult& res = rows_[static_cast<std::size_t>(row)].result;
-    const bool margin = c == column::Margin && res.computed && res.priced &&
-                        res.priceProblem.empty() && !res.unreadable && !res.margin.failed;
-    // The margin's colour and words: above 0 the value is above the price; "no margin" (a value
-    // of 0 or below included) is below it; a margin of exactly 0 is neither.
-    const bool above = margin && res.margin.figure > 0;
-    const bool below = margin && !(res.margin.figure >= 0);
-    const bool against = above || below;
+    const char* const side = marginSide(res, c);
+    const bool above = side == kAbove;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -233,38 +243,42 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(isNumeric(c) ? Qt::AlignRight | Qt::AlignVCenter
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (against)
+        if (side)
             return above ? colours_.aboveText : colours_.belowText;
         if (isError(row, c))
             return colours_.error;
         return {};
     case Qt::BackgroundRole:
-        if (against)
+        if (side)
             return above ? colours_.aboveBackground : colours_.belowBackground;
         return {};
     case Qt::AccessibleTextRole: {
         QString t = text(row, c);
-        if (against)
-            t += QStringLiteral(" (%1)").arg(QLatin1String(above ? kAbove : kBelow));
+        if (side)
+            t += QStringLiteral(" (%1)").arg(QLatin1String(side));
         return t;
     }
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-        if (c == column::Value && rows_[static_cast<std::size_t>(row)].split) {
-            // The line as it stands in the file, to find and mend it there.
-            return text(row, c) + QStringLiteral(": ") +
-                   QString::fromStdString(rows_[static_cast<std::size_t>(row)].raw);
-        }
-        if (isError(row, c))
-            return text(row, c);
-        if (against)
-            return QLatin1String(above ? kAbove : kBelow);
-        return {};
+        return description(row, c, side);
     case SortKeyRole:
         return sortKey(res, c);
     default:
         return {};
     }
+}
+
+QVariant WatchListModel::description(int row, int c, const char* side) const {
+    const ListRow& r = rows_[static_cast<std::size_t>(row)];
+    if (c == column::Value && r.split) {
+        // The line as it stands in the file, to find and mend it there.
+        return text(row, c) + QStringLiteral(": ") + QString::fromStdString(r.raw);
+    }
+    if (isError(row, c))
+        return text(row, c);
+    if (side)
+        return QLatin1String(side);
+    return {};
 }
 
 bool WatchListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -60,22 +60,22 @@ public:
 
     // Replaces the list (the undo history goes with it) and values it.
     void setList(ListLayout layout, std::vector<ListRow> rows);
-    const ListLayout& layout() const { return layout_; }
-    const std::vector<ListRow>& rows() const { return rows_; }
-    const ListRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
-    const NumberSettings& numbers() const { return numbers_; }
+    [[nodiscard]] const ListLayout& layout() const { return layout_; }
+    [[nodiscard]] const std::vector<ListRow>& rows() const { return rows_; }
+    [[nodiscard]] const ListRow& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
+    [[nodiscard]] const NumberSettings& numbers() const { return numbers_; }
     QUndoStack* undoStack() { return &undo_; }
 
     // The layout column behind a table column; -1 for the computed ones.
-    int layoutColumn(int tableColumn) const;
+    [[nodiscard]] int layoutColumn(int tableColumn) const;
     // The table column a role's cells are in.
-    int tableColumn(Role role) const;
+    [[nodiscard]] int tableColumn(Role role) const;
     // A row's text in a table column (an input cell's text, a computed cell's).
-    QString text(int row, int tableColumn) const;
-    bool computing() const { return computing_; }
-    long computedRows() const;
-    Summary summary() const { return summary_; }
-    ListColours colours() const { return colours_; }
+    [[nodiscard]] QString text(int row, int tableColumn) const;
+    [[nodiscard]] bool computing() const { return computing_; }
+    [[nodiscard]] long computedRows() const;
+    [[nodiscard]] Summary summary() const { return summary_; }
+    [[nodiscard]] ListColours colours() const { return colours_; }
     void setColours(const ListColours& colours);
 
     // The changes a user makes, each one step of the undo stack. A row is a list of texts by
@@ -85,7 +85,7 @@ public:
     void removeListRows(std::vector<int> rows);
     void moveListRow(int from, int to);
     // A new row holding these texts by table column.
-    ListRow newRow(const std::vector<std::pair<int, QString>>& cells) const;
+    [[nodiscard]] ListRow newRow(const std::vector<std::pair<int, QString>>& cells) const;
 
     // For the undo commands: the changes themselves.
     void applyCell(int row, int layoutColumn, std::string text, std::string raw,
@@ -96,17 +96,19 @@ public:
 
     // Whether a, in column c, sorts before b; statuses (no number) after every figure whichever
     // the order.
-    bool lessThan(int a, int b, int tableColumn, bool ascending) const;
+    [[nodiscard]] bool lessThan(int a, int b, int tableColumn, bool ascending) const;
     // Ranks a text column's rows once before a sort, so that the sort compares numbers; any
     // change to the list drops the ranks, and lessThan compares the texts again.
     void rankTexts(int tableColumn);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index,
+                                int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     static constexpr const char* kWorking = "Working\u2026";
     static constexpr const char* kAbove = "above the price";
@@ -130,7 +132,10 @@ private:
     void rekey();
     void keyRow(std::size_t row);
     void valued();
-    bool isError(int row, int tableColumn) const;
+    [[nodiscard]] bool isError(int row, int tableColumn) const;
+    // The tool tip and accessible description of a cell; `side` is the margin's words or
+    // nullptr.
+    QVariant description(int row, int tableColumn, const char* side) const;
 
     NumberSettings numbers_;
     ListLayout layout_;

@@ -19,11 +19,12 @@ public:
     // Sorts and filters the rows again as they are now.
     void reapply();
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    const QString& filterText() const { return filter_; }
+    [[nodiscard]] const QString& filterText() const { return filter_; }
 
 protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    [[nodiscard]] bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow,
+                                        const QModelIndex& sourceParent) const override;
 
 private:
     WatchListModel& model_;

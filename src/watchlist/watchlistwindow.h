@@ -39,7 +39,7 @@ public:
     std::function<Keep()> askToKeep;
     std::function<void(const QString&)> reportError;
 
-    bool isModified() const;
+    [[nodiscard]] bool isModified() const;
     // The unsaved-changes question, where there are changes: true to go on (saved, or
     // discarded), false to stay.
     bool maySave();
@@ -48,7 +48,7 @@ public:
     bool openFile(const QString& path);
     // Writes the list; false, with the reason reported, when it cannot.
     bool saveFile(const QString& path);
-    const QString& path() const { return path_; }
+    [[nodiscard]] const QString& path() const { return path_; }
 
     // The commands, as the menus and keys run them.
     void newList();
@@ -63,10 +63,10 @@ public:
     void pasteText(const QString& text);
     void moveRow(int by);
     // The selected rows of the list (not the view), in the view's order.
-    std::vector<int> selectedRows() const;
-    int currentRow() const;
+    [[nodiscard]] std::vector<int> selectedRows() const;
+    [[nodiscard]] int currentRow() const;
     // The view's row of a row of the list; -1 when the filter hides it.
-    int viewRow(int sourceRow) const;
+    [[nodiscard]] int viewRow(int sourceRow) const;
     void selectRow(int sourceRow);
 
     WatchListModel* model = nullptr;

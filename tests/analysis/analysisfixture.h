@@ -63,8 +63,8 @@ struct AnalysisSheet : WindowVerbs<AnalysisSheet> {
         table_->present();
         return *table_;
     }
-    QString value() const { return sheet.valueText(); }
-    QString cell(int row) const { return sheet.text(row); }
+    [[nodiscard]] QString value() const { return sheet.valueText(); }
+    [[nodiscard]] QString cell(int row) const { return sheet.text(row); }
 
     RecordingServices services;
     FigureSheet sheet;

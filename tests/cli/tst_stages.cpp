@@ -4,6 +4,7 @@
 // and the errors each stage hands on with the system's reason.
 
 #include "cli/batch.h"
+#include "cli/files.h"
 #include "cli/pipeline.h"
 #include "cli/reader.h"
 #include "support/splitcheck.h"
@@ -58,6 +59,8 @@ private slots:
     void startsWhatTheSystemGives();
     void boundsBytesInFlight();
     void writeErrorKeepsItsReason();
+    void errorTexts_data();
+    void errorTexts();
 };
 
 // Chunks as "line/row:raw" or "line/row:oversized", joined by " ".
@@ -215,6 +218,23 @@ void TestStages::writeErrorKeepsItsReason() {
         QCOMPARE(result.error->message("w.csv", "valued.csv"),
                  std::string("valued.csv: No space left on device"));
     }
+}
+
+// The system's reasons read as strerror gives them (in the C locale these tests run in), an
+// errno the library does not know included.
+void TestStages::errorTexts_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no such file") << ENOENT << "No such file or directory";
+    QTest::newRow("permission") << EACCES << "Permission denied";
+    QTest::newRow("a folder") << EISDIR << "Is a directory";
+    QTest::newRow("unknown") << 12345 << "Unknown error 12345";
+    QTest::newRow("negative") << -7 << "Unknown error -7";
+}
+
+void TestStages::errorTexts() {
+    QFETCH(int, error);
+    QTEST(QString::fromStdString(errorText(error)), "text");
 }
 
 QTEST_APPLESS_MAIN(TestStages)

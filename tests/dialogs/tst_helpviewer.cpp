@@ -93,7 +93,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    [[nodiscard]] QString path(const QString& name) const { return dir_->filePath(name); }
 };
 
 void TestHelpViewer::init() {

@@ -59,10 +59,10 @@ public:
         }
         return {};
     }
-    qint64 slowestNs() const { return slowest_; }
-    int recalculations() const { return recalcs_; }
-    int dialogs() const { return driver_->opened; }
-    int messages() const { return static_cast<int>(s_.services.messages.size()); }
+    [[nodiscard]] qint64 slowestNs() const { return slowest_; }
+    [[nodiscard]] int recalculations() const { return recalcs_; }
+    [[nodiscard]] int dialogs() const { return driver_->opened; }
+    [[nodiscard]] int messages() const { return static_cast<int>(s_.services.messages.size()); }
 
 private:
     int pick(qsizetype n) { return static_cast<int>(rng_.bounded(static_cast<quint32>(n))); }
@@ -75,8 +75,21 @@ private:
     }
 
     QString step() {
-        auto& f = s_.f();
         const int kind = pick(100);
+        if (kind < 64)
+            return keyStep(kind);
+        if (kind < 78)
+            return clickStep(kind);
+        if (kind < 86)
+            return dragStep();
+        if (kind < 95)
+            return buttonStep();
+        return menuStep();
+    }
+
+    // A key typed, a named key, a Ctrl key or Shift+Delete, by `kind` (below 64).
+    QString keyStep(int kind) {
+        auto& f = s_.f();
         if (kind < 45) {
             static const char keys[] = "0123456789.,.-,-axz +";
             const char c = keys[pick(sizeof keys - 1)];
@@ -100,10 +113,13 @@ private:
             QTest::keyClick(f.windowHandle(), c, Qt::ControlModifier);
             return QStringLiteral("ctrl+%1").arg(QLatin1Char(c));
         }
-        if (kind < 64) {
-            QTest::keyClick(f.windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
-            return QStringLiteral("shift+delete");
-        }
+        QTest::keyClick(f.windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+        return QStringLiteral("shift+delete");
+    }
+
+    // A click on a grid's cell or label (`kind` below 72) or on a yield of the list.
+    QString clickStep(int kind) {
+        auto& f = s_.f();
         if (kind < 72) {
             Grid& g = s_.grid();
             const int row = 1 + pick(5);
@@ -117,36 +133,43 @@ private:
             QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
             return QStringLiteral("cell click %1").arg(row);
         }
-        if (kind < 78) {
-            const int item = pick(101);
-            f.Yieldlist->scrollToItem(f.Yieldlist->item(item));
-            QTest::mouseClick(f.Yieldlist->viewport(), Qt::LeftButton, {},
-                              f.Yieldlist->visualItemRect(f.Yieldlist->item(item)).center());
-            return QStringLiteral("yield %1").arg(item);
-        }
-        if (kind < 86) {
-            static const Qt::MouseButtons states[] = {
-                Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::LeftButton | Qt::RightButton,
-                Qt::NoButton};
-            const Qt::MouseButtons b = states[pick(std::size(states))];
-            const double x = pick(4000) - 600 + pick(10) / 10.0;
-            const double y = pick(6500) - 700 + pick(10) / 10.0;
-            f.chart->Picture1_MouseMove(b, x, y);
-            return QStringLiteral("drag %1,%2").arg(x).arg(y);
-        }
-        if (kind < 95) {
-            const int k = pick(6);
-            if (k == 2)
-                s_.services.answers.push_back(
-                    pick(8) == 0 ? Answer::Yes : (pick(2) ? Answer::No : Answer::Cancel));
-            ImageButton* b = f.toolbar->Thebutton[static_cast<size_t>(k)];
-            const Qt::MouseButton button = pick(4) == 0 ? Qt::RightButton : Qt::LeftButton;
-            QTest::mousePress(b, button, {}, QPoint(5, 5));
-            QTest::mouseRelease(b, button, {}, QPoint(5 + pick(30), 5));
-            if (k == 0)
-                cleared_ = true;
-            return QStringLiteral("button %1").arg(k);
-        }
+        const int item = pick(101);
+        f.Yieldlist->scrollToItem(f.Yieldlist->item(item));
+        QTest::mouseClick(f.Yieldlist->viewport(), Qt::LeftButton, {},
+                          f.Yieldlist->visualItemRect(f.Yieldlist->item(item)).center());
+        return QStringLiteral("yield %1").arg(item);
+    }
+
+    // A drag over the chart, with a random state of the buttons.
+    QString dragStep() {
+        auto& f = s_.f();
+        static const Qt::MouseButtons states[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                                  Qt::LeftButton | Qt::RightButton, Qt::NoButton};
+        const Qt::MouseButtons b = states[pick(std::size(states))];
+        const double x = pick(4000) - 600 + pick(10) / 10.0;
+        const double y = pick(6500) - 700 + pick(10) / 10.0;
+        f.chart->Picture1_MouseMove(b, x, y);
+        return QStringLiteral("drag %1,%2").arg(x).arg(y);
+    }
+
+    // A toolbar button, pressed and released, now and then with an answer queued for its box.
+    QString buttonStep() {
+        auto& f = s_.f();
+        const int k = pick(6);
+        if (k == 2)
+            s_.services.answers.push_back(pick(8) == 0 ? Answer::Yes
+                                                       : (pick(2) ? Answer::No : Answer::Cancel));
+        ImageButton* b = f.toolbar->Thebutton[static_cast<size_t>(k)];
+        const Qt::MouseButton button = pick(4) == 0 ? Qt::RightButton : Qt::LeftButton;
+        QTest::mousePress(b, button, {}, QPoint(5, 5));
+        QTest::mouseRelease(b, button, {}, QPoint(5 + pick(30), 5));
+        if (k == 0)
+            cleared_ = true;
+        return QStringLiteral("button %1").arg(k);
+    }
+
+    // One of the menus' commands.
+    QString menuStep() {
         switch (pick(5)) {
         case 0:
             menus_->conversionsmenu_Click();

@@ -795,6 +795,8 @@ void TestNumbers::readCell() {
 }
 
 // The toolkit sets the process locale; no conversion may follow it.
+// setlocale is no thread's to call while others run; this suite runs on one thread only.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 void TestNumbers::noCLibraryLocale() {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
@@ -812,6 +814,7 @@ void TestNumbers::noCLibraryLocale() {
     QCOMPARE(read, 2.5);
     QCOMPARE(shown, std::string("2.5"));
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 void TestNumbers::settingsFromSeparators_data() {
     QTest::addColumn<QString>("decimal");

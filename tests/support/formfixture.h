@@ -33,8 +33,8 @@ struct StartedForm {
     OpenForm& f() { return *form; }
     Grid& grid() { return *form->Thegrid; }
     EditBox& entry() { return *form->Entry[0]; }
-    QString cell(int row) const { return form->Thegrid->cellText(row, 1); }
-    QString value() const { return form->Valuebox->text(); }
+    [[nodiscard]] QString cell(int row) const { return form->Thegrid->cellText(row, 1); }
+    [[nodiscard]] QString value() const { return form->Valuebox->text(); }
 
     // Key strokes go to the window, so they take the real focus and shortcut routing.
     void type(const QString& keys) {

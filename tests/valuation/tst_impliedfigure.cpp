@@ -296,13 +296,93 @@ void TestImpliedFigure::noSolution() {
         QCOMPARE(QString::fromStdString(ImpliedFigureText(growth, kEnglish)), growthText);
 }
 
+namespace {
+
+// A figure drawn from low to high, rounded to the unit.
+float drawFigure(QRandomGenerator& rng, double low, double high, double unit) {
+    return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+}
+
+// The five figures, for a failure's message.
+QString figuresText(const ParameterSet& p) {
+    return QString("%1 %2 %3 %4 %5")
+        .arg(p.Earnings)
+        .arg(p.Dividends)
+        .arg(p.Growth)
+        .arg(p.Term)
+        .arg(p.Yield);
+}
+
+// How often the value crosses the price as the yield (or the growth) runs over its range, on a
+// logarithmic scale from its low end; figures that give no value are passed over.
+int crossingsOverTheRange(const ParameterSet& p, double price, bool yield) {
+    int crossings = 0;
+    std::optional<bool> below;
+    constexpr int kSamples = 4000;
+    for (int k = 0; k <= kSamples; ++k) {
+        const double t = double(k) / kSamples;
+        const double span = std::exp(std::log(1e-4) + t * (std::log(1100.0) - std::log(1e-4)));
+        ParameterSet q = p;
+        (yield ? q.Yield : q.Growth) = float(yield ? span - 1e-4 + 1e-6 : span - 100.0);
+        if (ComputeValue(q) != Outcome::Value)
+            continue;
+        const bool under = q.TheoreticValue < price;
+        crossings += below && *below != under;
+        below = under;
+    }
+    return crossings;
+}
+
+// One draw of the quick searches' comparison, of the kind drawn (0 to 9): 6 a value that may
+// turn, 7 long terms, 8 a figure at an edge, the others where the value moves one way.
+ParameterSet quickSearchFigures(QRandomGenerator& rng, int kind) {
+    const auto pick = [&](double low, double high, double unit) {
+        return drawFigure(rng, low, high, unit);
+    };
+    const float edges[] = {0.0f, -100.0f, 1000.0f, 1e-30f, 3e38f, kNaN, -1.0f};
+    ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
+                             pick(1, 40, 1), pick(2, 15, 0.1));
+    if (kind == 6) { // a value that may turn
+        p.Earnings = pick(-3, 3, 0.01);
+        p.Dividends = pick(-2, 2, 0.01);
+        p.Term = pick(-5, 30, 0.5);
+        p.Yield = pick(-20, 20, 0.1);
+    } else if (kind == 7) { // long terms
+        p.Term = rng.bounded(2) ? pick(250, 10000, 1) : pick(1, 400, 0.25);
+        p.Growth = pick(-2, 6, 0.01);
+    } else if (kind == 8) { // a figure at an edge
+        float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
+        *fields[rng.bounded(5)] = edges[rng.bounded(int(std::size(edges)))];
+    }
+    return p;
+}
+
+// A price anywhere, or at the value of a grid figure near the one given.
+double quickSearchPrice(QRandomGenerator& rng, const ParameterSet& p, bool yield,
+                        const NumberSettings& ns) {
+    const auto pick = [&](double low, double high, double unit) {
+        return drawFigure(rng, low, high, unit);
+    };
+    double price = pick(0.5, 200, 0.01);
+    if (rng.bounded(2)) { // the value at a grid figure near the one given
+        ParameterSet at = p;
+        float& figure = yield ? at.Yield : at.Growth;
+        figure = windowReading(formatGeneral(figure + pick(-3, 3, 0.001), ns), ns).value_or(figure);
+        if (ComputeValue(at) == Outcome::Value)
+            price = at.TheoreticValue;
+    }
+    return price;
+}
+
+} // namespace
+
 // Figures whose value may turn over the range, against a scan of Evaluate over it: an answer
 // where the value crosses the price once, "No single answer" where it crosses twice, and none
 // where it never does (or only where the engine's roundings jump over the price).
 void TestImpliedFigure::answersCountedOverTheRange() {
     QRandomGenerator rng(2026);
     const auto uniform = [&](double low, double high, double unit) {
-        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+        return drawFigure(rng, low, high, unit);
     };
     int counted[3] = {};
     for (int i = 0; i < 120; ++i) {
@@ -317,28 +397,9 @@ void TestImpliedFigure::answersCountedOverTheRange() {
                 continue; // the plain searches, tested above
             const ImpliedFigure found =
                 yield ? ImpliedYield(p, price, kEnglish) : ImpliedGrowth(p, price, kEnglish);
-            // The range scanned on a logarithmic scale, from its low end.
-            int crossings = 0;
-            std::optional<bool> below;
-            constexpr int kSamples = 4000;
-            for (int k = 0; k <= kSamples; ++k) {
-                const double t = double(k) / kSamples;
-                const double span =
-                    std::exp(std::log(1e-4) + t * (std::log(1100.0) - std::log(1e-4)));
-                ParameterSet q = p;
-                (yield ? q.Yield : q.Growth) = float(yield ? span - 1e-4 + 1e-6 : span - 100.0);
-                if (ComputeValue(q) != Outcome::Value)
-                    continue;
-                const bool under = q.TheoreticValue < price;
-                crossings += below && *below != under;
-                below = under;
-            }
-            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7: %8, %9 crossings")
-                                     .arg(p.Earnings)
-                                     .arg(p.Dividends)
-                                     .arg(p.Growth)
-                                     .arg(p.Term)
-                                     .arg(p.Yield)
+            const int crossings = crossingsOverTheRange(p, price, yield);
+            const QString what =
+                figuresText(p) + QString(" at %1, %2: %3, %4 crossings")
                                      .arg(price)
                                      .arg(yield ? "yield" : "growth")
                                      .arg(ImpliedFigureText(found, kEnglish).c_str())
@@ -365,50 +426,20 @@ void TestImpliedFigure::answersCountedOverTheRange() {
 // value to the bit.
 void TestImpliedFigure::quickSearchIsTheReference() {
     QRandomGenerator rng(25);
-    const auto pick = [&](double low, double high, double unit) {
-        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
-    };
-    const float edges[] = {0.0f, -100.0f, 1000.0f, 1e-30f, 3e38f, kNaN, -1.0f};
     int answered = 0;
     for (int i = 0; i < 3000; ++i) {
         const int kind = int(rng.bounded(10));
-        ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
-                                 pick(1, 40, 1), pick(2, 15, 0.1));
-        if (kind == 6) { // a value that may turn
-            p.Earnings = pick(-3, 3, 0.01);
-            p.Dividends = pick(-2, 2, 0.01);
-            p.Term = pick(-5, 30, 0.5);
-            p.Yield = pick(-20, 20, 0.1);
-        } else if (kind == 7) { // long terms
-            p.Term = rng.bounded(2) ? pick(250, 10000, 1) : pick(1, 400, 0.25);
-            p.Growth = pick(-2, 6, 0.01);
-        } else if (kind == 8) { // a figure at an edge
-            float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
-            *fields[rng.bounded(5)] = edges[rng.bounded(int(std::size(edges)))];
-        }
+        const ParameterSet p = quickSearchFigures(rng, kind);
         const NumberSettings& ns = rng.bounded(2) ? kEnglish : kGerman;
         for (const bool yield : {true, false}) {
-            double price = pick(0.5, 200, 0.01);
-            if (rng.bounded(2)) { // the value at a grid figure near the one given
-                ParameterSet at = p;
-                float& figure = yield ? at.Yield : at.Growth;
-                figure = windowReading(formatGeneral(figure + pick(-3, 3, 0.001), ns), ns)
-                             .value_or(figure);
-                if (ComputeValue(at) == Outcome::Value)
-                    price = at.TheoreticValue;
-            }
+            const double price = quickSearchPrice(rng, p, yield, ns);
             const ImpliedFigure quick =
                 yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
             const ImpliedFigure plain = yield ? reference::ImpliedYield(p, price, ns)
                                               : reference::ImpliedGrowth(p, price, ns);
-            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7")
-                                     .arg(p.Earnings)
-                                     .arg(p.Dividends)
-                                     .arg(p.Growth)
-                                     .arg(p.Term)
-                                     .arg(p.Yield)
-                                     .arg(price, 0, 'g', 17)
-                                     .arg(yield ? "yield" : "growth");
+            const QString what =
+                figuresText(p) +
+                QString(" at %1, %2").arg(price, 0, 'g', 17).arg(yield ? "yield" : "growth");
             QVERIFY2(quick.Result == plain.Result, qPrintable(what));
             QVERIFY2(std::bit_cast<std::uint32_t>(quick.Figure) ==
                          std::bit_cast<std::uint32_t>(plain.Figure),

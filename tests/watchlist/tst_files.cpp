@@ -23,9 +23,9 @@ namespace {
 
 class NoCalculator : public Calculator {
 public:
-    FigureTexts figures() const override { return {}; }
+    [[nodiscard]] FigureTexts figures() const override { return {}; }
     void enterFigures(const FigureTexts&) override {}
-    std::optional<QString> price() const override { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> price() const override { return std::nullopt; }
     void setPrice(const QString&) override {}
     void bringToFront() override {}
 };

@@ -27,9 +27,9 @@ QString plain(const QString& html) {
 
 class NoCalculator : public Calculator {
 public:
-    FigureTexts figures() const override { return {}; }
+    [[nodiscard]] FigureTexts figures() const override { return {}; }
     void enterFigures(const FigureTexts& texts) override { entered = texts; }
-    std::optional<QString> price() const override { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> price() const override { return std::nullopt; }
     void setPrice(const QString&) override {}
     void bringToFront() override {}
     FigureTexts entered;

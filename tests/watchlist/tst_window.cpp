@@ -30,12 +30,12 @@ public:
     QStringList prices;
     int fronts = 0;
 
-    FigureTexts figures() const override { return grid; }
+    [[nodiscard]] FigureTexts figures() const override { return grid; }
     void enterFigures(const FigureTexts& texts) override {
         entered << texts;
         grid = texts;
     }
-    std::optional<QString> price() const override { return typedPrice; }
+    [[nodiscard]] std::optional<QString> price() const override { return typedPrice; }
     void setPrice(const QString& price) override { prices << price; }
     void bringToFront() override { ++fronts; }
 };
@@ -69,9 +69,9 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
     ~Fixture() { delete window.data(); }
-    QTableView& table() const { return *window->Table; }
+    [[nodiscard]] QTableView& table() const { return *window->Table; }
     // A cell's editor has the focus.
-    bool editing() const {
+    [[nodiscard]] bool editing() const {
         QWidget* w = QApplication::focusWidget();
         return qobject_cast<QLineEdit*>(w) && w->parentWidget() == table().viewport();
     }
