@@ -62,12 +62,6 @@ bool dividendSum(float& sum, float dividends, double growthBase, double discount
 
 } // namespace
 
-std::optional<float> toFloat(double value) {
-    if (!hasFloat(value))
-        return std::nullopt;
-    return static_cast<float>(value);
-}
-
 Outcome ComputeValue(ParameterSet& p) {
     const float E = p.Earnings;
     const float T = p.Term;

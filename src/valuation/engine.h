@@ -5,6 +5,8 @@
 #include "numbers/settings.h"
 #include "valuation/outcome.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -41,7 +43,13 @@ Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSett
 // 5, tenths cut off below 30, whole numbers above.
 std::string ValueText(float value, const NumberSettings& ns);
 
-// Rounds a double to a 32-bit float; nullopt when the value has no finite float.
-std::optional<float> toFloat(double value);
+// Rounds a double to a 32-bit float; nullopt when the value has no finite float: any magnitude
+// above the largest float fails, also one that would round down to it. Inline: a batch rounds
+// five figures a row.
+inline std::optional<float> toFloat(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(value);
+}
 
 } // namespace tellurin
