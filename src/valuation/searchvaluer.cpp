@@ -163,8 +163,16 @@ std::optional<float> SearchValuer::certain(const ParameterSet& q, double solvedB
     // Every power within range, the first and the last: the magnitudes run one way.
     if (!inside(solvedBase) || !inside(solved.power))
         return std::nullopt;
+    return certainEnd<Yield>(q, solvedBase, {solved.power, solved.same}, y, sum);
+}
+
+// The end value's share, added to the dividends' `sum`, where its roundings are as certain; `last`
+// is the solved rate's power of the last whole year.
+template <bool Yield>
+std::optional<float> SearchValuer::certainEnd(const ParameterSet& q, double solvedBase, Power last,
+                                              float y, float sum) const {
     // The term's powers: the last products where the term is whole, the engine's pows else.
-    Power solvedTerm{solved.power, solved.same};
+    Power solvedTerm = last;
     if (!whole_) {
         solvedTerm = {std::pow(solvedBase, static_cast<double>(term_)), true};
         if (!inside(solvedTerm.value))

@@ -29,15 +29,20 @@ public:
     Outcome value(ParameterSet& q);
 
     // Values taken step by step so far, for the tests.
-    long stepByStep() const { return stepByStep_; }
+    [[nodiscard]] long stepByStep() const { return stepByStep_; }
 
     // One pow every so many powers: the products' error grows by half a unit in the last place
     // with each.
     static constexpr int kAnchor = 32;
 
 private:
+    struct Power;
     template <bool Yield>
-    std::optional<float> certain(const ParameterSet& q, double solvedBase, float y) const;
+    [[nodiscard]] std::optional<float> certain(const ParameterSet& q, double solvedBase,
+                                               float y) const;
+    template <bool Yield>
+    [[nodiscard]] std::optional<float> certainEnd(const ParameterSet& q, double solvedBase,
+                                                  Power last, float y, float sum) const;
     Outcome exact(ParameterSet& q, double solvedBase, float y);
 
     bool yield_;

@@ -472,56 +472,75 @@ void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures_data() {
     QTest::newRow("prices beyond the range's values") << 5 << 1000;
 }
 
+namespace {
+
+// The figures of one draw of the hard kind, and its price where the kind sets one.
+ParameterSet hardFigures(QRandomGenerator& rng, int kind, std::optional<double>& price) {
+    const auto pick = [&](double low, double high, double unit) {
+        return drawFigure(rng, low, high, unit);
+    };
+    const float exactRates[] = {0.0f, 25.0f, 50.0f, 12.5f, -50.0f, 100.0f, -75.0f, 6.25f};
+    ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
+                             pick(1, 40, 1), pick(2, 15, 0.1));
+    switch (kind) {
+    case 0:
+        (rng.bounded(2) ? p.Growth : p.Yield) = exactRates[rng.bounded(int(std::size(exactRates)))];
+        if (p.Yield <= 0)
+            p.Yield = 25.0f;
+        break;
+    case 1:
+        p.Growth = rng.bounded(2) ? pick(-1e-6, 1e-6, 1e-9) : p.Growth;
+        p.Yield = float(std::pow(10.0, pick(-12, -3, 0.01)));
+        break;
+    case 2:
+        p.Earnings = float(std::pow(10.0, pick(25, 37, 0.01)));
+        p.Dividends = float(std::pow(10.0, pick(25, 37, 0.01)));
+        price = std::pow(10.0, pick(25, 38, 0.01));
+        break;
+    case 3:
+        p.Term = pick(41, 250, 1);
+        p.Growth = pick(-2, 8, 0.01);
+        break;
+    case 5:
+        price = rng.bounded(2) ? std::pow(10.0, pick(3, 37, 0.01)) : pick(1e-4, 0.05, 1e-4);
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+// The price to solve for: the draw's, or one anywhere, or (kind 4) a rounding from the value of
+// a grid figure near the one given.
+double hardPrice(QRandomGenerator& rng, int kind, const ParameterSet& p, bool yield,
+                 std::optional<double> price) {
+    const auto pick = [&](double low, double high, double unit) {
+        return drawFigure(rng, low, high, unit);
+    };
+    double at = price.value_or(pick(0.5, 200, 0.01));
+    if (kind == 4) {
+        ParameterSet q = p;
+        float& figure = yield ? q.Yield : q.Growth;
+        figure = windowReading(formatGeneral(figure + pick(-3, 3, 0.001), kEnglish), kEnglish)
+                     .value_or(figure);
+        if (ComputeValue(q) == Outcome::Value)
+            at = std::nextafter(q.TheoreticValue, rng.bounded(2) ? kInf : -kInf);
+    }
+    return at;
+}
+
+} // namespace
+
 void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
     QFETCH(int, kind);
     QFETCH(int, draws);
     QRandomGenerator rng(static_cast<quint32>(250 + kind));
-    const auto pick = [&](double low, double high, double unit) {
-        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
-    };
-    const float exactRates[] = {0.0f, 25.0f, 50.0f, 12.5f, -50.0f, 100.0f, -75.0f, 6.25f};
     int answered = 0;
     for (int i = 0; i < draws; ++i) {
-        ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
-                                 pick(1, 40, 1), pick(2, 15, 0.1));
         std::optional<double> price;
-        switch (kind) {
-        case 0:
-            (rng.bounded(2) ? p.Growth : p.Yield) =
-                exactRates[rng.bounded(int(std::size(exactRates)))];
-            if (p.Yield <= 0)
-                p.Yield = 25.0f;
-            break;
-        case 1:
-            p.Growth = rng.bounded(2) ? pick(-1e-6, 1e-6, 1e-9) : p.Growth;
-            p.Yield = float(std::pow(10.0, pick(-12, -3, 0.01)));
-            break;
-        case 2:
-            p.Earnings = float(std::pow(10.0, pick(25, 37, 0.01)));
-            p.Dividends = float(std::pow(10.0, pick(25, 37, 0.01)));
-            price = std::pow(10.0, pick(25, 38, 0.01));
-            break;
-        case 3:
-            p.Term = pick(41, 250, 1);
-            p.Growth = pick(-2, 8, 0.01);
-            break;
-        case 5:
-            price = rng.bounded(2) ? std::pow(10.0, pick(3, 37, 0.01)) : pick(1e-4, 0.05, 1e-4);
-            break;
-        default:
-            break;
-        }
+        const ParameterSet p = hardFigures(rng, kind, price);
         for (const bool yield : {true, false}) {
-            double at = price.value_or(pick(0.5, 200, 0.01));
-            if (kind == 4) {
-                ParameterSet q = p;
-                float& figure = yield ? q.Yield : q.Growth;
-                figure =
-                    windowReading(formatGeneral(figure + pick(-3, 3, 0.001), kEnglish), kEnglish)
-                        .value_or(figure);
-                if (ComputeValue(q) == Outcome::Value)
-                    at = std::nextafter(q.TheoreticValue, rng.bounded(2) ? kInf : -kInf);
-            }
+            const double at = hardPrice(rng, kind, p, yield, price);
             const ImpliedFigure quick =
                 yield ? ImpliedYield(p, at, kEnglish) : ImpliedGrowth(p, at, kEnglish);
             const ImpliedFigure plain = yield ? reference::ImpliedYield(p, at, kEnglish)

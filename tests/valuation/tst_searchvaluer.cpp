@@ -20,6 +20,64 @@ private slots:
     void valuesAreTheEngines();
 };
 
+namespace {
+
+// The figures of one draw of the kind (see the table below).
+ParameterSet drawnFigures(QRandomGenerator& rng, int kind) {
+    const auto pick = [&](double low, double high, double unit) {
+        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+    };
+    const float edges[] = {0.0f, -100.0f, 1000.0f, 1e-30f, 3e38f, kNaN, kInf, -1.0f, 1e-45f};
+    ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
+                             pick(1, 40, 1), pick(2, 15, 0.1));
+    switch (kind) {
+    case 1:
+        p.Term = pick(41, 10000, 1);
+        p.Growth = pick(-2, 6, 0.01);
+        break;
+    case 2:
+        p.Term = pick(1, 400, 0.01);
+        break;
+    case 3:
+        p.Earnings = pick(-3, 3, 0.01);
+        p.Dividends = pick(-2, 2, 0.01);
+        break;
+    case 4:
+        p.Earnings = float(std::pow(10.0, pick(25, 38.5, 0.01)));
+        p.Dividends = float(std::pow(10.0, pick(25, 38.5, 0.01)));
+        break;
+    case 5:
+        p.Dividends = float(std::pow(10.0, pick(-45, -36, 0.01)));
+        break;
+    case 6:
+        p.Term = pick(-30, 1, 0.05);
+        break;
+    case 7: {
+        float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
+        *fields[rng.bounded(5)] = edges[rng.bounded(int(std::size(edges)))];
+        break;
+    }
+    default:
+        break;
+    }
+    return p;
+}
+
+// The solved figure to value: near the figure given, a few floats or grid steps off, or
+// anywhere in the search's range.
+float solvedFigure(QRandomGenerator& rng, float given, bool yield, bool near) {
+    const auto pick = [&](double low, double high, double unit) {
+        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+    };
+    if (near)
+        return std::nextafter(given + pick(-0.01, 0.01, 1e-5), rng.bounded(2) ? kInf : -kInf);
+    if (yield) // the yield's range, on a logarithmic scale
+        return float(std::exp(pick(std::log(1e-40), std::log(1000.0), 1e-9)));
+    return pick(-100, 1000, 1e-5);
+}
+
+} // namespace
+
 // The figures a draw of each kind varies, and how many of the values the engine gives near the
 // figure given may be taken step by step: those where a product comes too near a float's
 // midpoint, or a power or value near the ends of its range, which the products leave to the
@@ -48,59 +106,18 @@ void TestSearchValuer::valuesAreTheEngines() {
     QFETCH(double, stepShare);
     QFETCH(bool, stepsToo);
     QRandomGenerator rng(static_cast<quint32>(2500 + kind));
-    const auto pick = [&](double low, double high, double unit) {
-        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
-    };
-    const float edges[] = {0.0f, -100.0f, 1000.0f, 1e-30f, 3e38f, kNaN, kInf, -1.0f, 1e-45f};
     long values = 0;
     long nearValues = 0;
     long steps = 0;
     constexpr int kNear = 8;
     for (int i = 0; i < draws; ++i) {
-        ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
-                                 pick(1, 40, 1), pick(2, 15, 0.1));
-        switch (kind) {
-        case 1:
-            p.Term = pick(41, 10000, 1);
-            p.Growth = pick(-2, 6, 0.01);
-            break;
-        case 2:
-            p.Term = pick(1, 400, 0.01);
-            break;
-        case 3:
-            p.Earnings = pick(-3, 3, 0.01);
-            p.Dividends = pick(-2, 2, 0.01);
-            break;
-        case 4:
-            p.Earnings = float(std::pow(10.0, pick(25, 38.5, 0.01)));
-            p.Dividends = float(std::pow(10.0, pick(25, 38.5, 0.01)));
-            break;
-        case 5:
-            p.Dividends = float(std::pow(10.0, pick(-45, -36, 0.01)));
-            break;
-        case 6:
-            p.Term = pick(-30, 1, 0.05);
-            break;
-        case 7: {
-            float* fields[] = {&p.Earnings, &p.Dividends, &p.Growth, &p.Term, &p.Yield};
-            *fields[rng.bounded(5)] = edges[rng.bounded(int(std::size(edges)))];
-            break;
-        }
-        default:
-            break;
-        }
+        const ParameterSet p = drawnFigures(rng, kind);
         for (const bool yield : {true, false}) {
             SearchValuer valuer(p, yield);
             for (int j = 0; j < 24; ++j) {
                 ParameterSet q = p;
                 float& solved = yield ? q.Yield : q.Growth;
-                if (j < kNear) // near the figure given, a few floats or grid steps off
-                    solved = std::nextafter(solved + pick(-0.01, 0.01, 1e-5),
-                                            rng.bounded(2) ? kInf : -kInf);
-                else if (yield) // the yield's range, on a logarithmic scale
-                    solved = float(std::exp(pick(std::log(1e-40), std::log(1000.0), 1e-9)));
-                else
-                    solved = pick(-100, 1000, 1e-5);
+                solved = solvedFigure(rng, solved, yield, j < kNear);
                 ParameterSet engine = q;
                 const Outcome expected = ComputeValue(engine);
                 const long stepsBefore = valuer.stepByStep();
