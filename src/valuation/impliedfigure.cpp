@@ -452,14 +452,35 @@ double Search::modelDistance(std::int64_t k) const {
 // leaves the range or stalls, the halving over the whole range finds it.
 std::int64_t Search::quickModelStart() const {
     std::int64_t a = low_, b = high_;
-    if (modelDistance(a) >= 0)
-        return a;
-    if (!(modelDistance(b) >= 0))
-        return b;
+    // Where the value moves one way, the ends tell only where the widening below reaches them;
+    // a value that may turn has them told first, as the halving does.
+    const bool oneWay = failedBeyond_ != nullptr;
+    const auto endsTell = [&]() -> std::optional<std::int64_t> {
+        if (modelDistance(a) >= 0)
+            return a;
+        if (!(modelDistance(b) >= 0))
+            return b;
+        return std::nullopt;
+    };
+    if (!oneWay) {
+        if (const std::optional<std::int64_t> end = endsTell())
+            return *end;
+    }
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
         return std::clamp(static_cast<float>(logScale ? std::exp(t) : t), lowFigure, highFigure);
+    };
+    // The secant's last two points, which the widening below meets again.
+    std::int64_t knownKey[2] = {};
+    double knownDistance[2] = {};
+    int known = 0;
+    const auto distance = [&](std::int64_t k) {
+        for (int i = 0; i < known; ++i) {
+            if (knownKey[i] == k)
+                return knownDistance[i];
+        }
+        return modelDistance(k);
     };
     const auto distanceAt = [&](double t) { return modelDistance(key(figureAt(t))); };
     // The figure as it stands is where the secant starts: the solved figure of the row itself.
@@ -486,34 +507,54 @@ std::int64_t Search::quickModelStart() const {
         t1 = t2;
         f1 = distanceAt(t2);
         if (std::llabs(k2 - k1) <= 1) {
-            near = k2;
+            near = k2; // within the range: figureAt keeps to it
+            knownKey[0] = k1;
+            knownDistance[0] = f0;
+            knownKey[1] = k2;
+            knownDistance[1] = f1;
+            known = 2;
             break;
         }
     }
     if (near) {
-        // Widen around it until the crossing lies between, then halve.
-        std::int64_t lo = std::clamp(*near, low_, high_), hi = lo;
-        if (modelDistance(lo) >= 0) {
+        // Widen around it until the crossing lies between, then halve. A widening that reaches an
+        // end without the crossing finds the model beyond the price (or short of it) all the way:
+        // that end is the start, as the ends tell.
+        std::int64_t lo = *near, hi = lo;
+        if (distance(lo) >= 0) {
+            bool crossing = false;
             for (std::int64_t step = 1; lo > a; step *= 2) {
                 hi = lo;
                 lo = std::max(a, hi - step);
-                if (!(modelDistance(lo) >= 0))
+                if (!(distance(lo) >= 0)) {
+                    crossing = true;
                     break;
+                }
             }
+            if (!crossing)
+                return a;
         } else {
+            bool crossing = false;
             for (std::int64_t step = 1; hi < b; step *= 2) {
                 lo = hi;
                 hi = std::min(b, lo + step);
-                if (modelDistance(hi) >= 0)
+                if (distance(hi) >= 0) {
+                    crossing = true;
                     break;
+                }
             }
+            if (!crossing)
+                return b;
         }
         a = lo;
         b = hi;
+    } else if (oneWay) {
+        if (const std::optional<std::int64_t> end = endsTell())
+            return *end;
     }
     while (b - a > 1) {
         const std::int64_t m = a + (b - a) / 2;
-        (modelDistance(m) >= 0 ? b : a) = m;
+        (distance(m) >= 0 ? b : a) = m;
     }
     return b;
 }
