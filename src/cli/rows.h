@@ -72,7 +72,8 @@ struct PriceResult {
     // Not empty when the price is no number: the text of every price column then.
     std::string problem;
     PriceAnalysis analysis;
-    // The analysis's texts, in the run's number settings.
+    // The analysis's texts, in the run's number settings; the value's is the row's own (Value
+    // stays empty).
     PriceTexts texts;
 };
 
@@ -83,7 +84,7 @@ inline PriceResult analysedAt(const ParameterSet& figures, std::optional<Outcome
     PriceResult out;
     out.analysis =
         value ? AnalysePrice(figures, *value, price, ns) : AnalysePrice(figures, price, ns);
-    out.texts = TextsOf(out.analysis, ns);
+    out.texts = FigureTextsOf(out.analysis, ns);
     return out;
 }
 

@@ -21,12 +21,18 @@ PriceAnalysis AnalysePrice(const ParameterSet& p, double price, const NumberSett
     return AnalysePrice(q, value, price, ns);
 }
 
+PriceTexts FigureTextsOf(const PriceAnalysis& a, const NumberSettings& ns) {
+    return {std::string(), MarginText(a.MarginOfSafety, ns), ImpliedFigureText(a.ImpliedYield, ns),
+            ImpliedFigureText(a.ImpliedGrowth, ns)};
+}
+
 PriceTexts TextsOf(const PriceAnalysis& a, const NumberSettings& ns) {
     ParameterSet valued;
     valued.Dividends = a.Dividends;
     valued.TheoreticValue = a.TheoreticValue;
-    return {EvaluationOf(a.Value, valued, ns).Text, MarginText(a.MarginOfSafety, ns),
-            ImpliedFigureText(a.ImpliedYield, ns), ImpliedFigureText(a.ImpliedGrowth, ns)};
+    PriceTexts texts = FigureTextsOf(a, ns);
+    texts.Value = EvaluationOf(a.Value, valued, ns).Text;
+    return texts;
 }
 
 } // namespace tellurin

@@ -43,5 +43,7 @@ struct PriceTexts {
     std::string ImpliedGrowth;
 };
 PriceTexts TextsOf(const PriceAnalysis& a, const NumberSettings& ns);
+// The same without the value box's text (Value stays empty), for callers that hold it already.
+PriceTexts FigureTextsOf(const PriceAnalysis& a, const NumberSettings& ns);
 
 } // namespace tellurin

@@ -6,6 +6,7 @@
 #include "numbers/texts.h"
 #include "valuation/figures.h"
 #include "valuation/margin.h"
+#include "valuation/searchvaluer.h"
 
 #include <algorithm>
 #include <bit>
@@ -243,84 +244,6 @@ bool better(const Answer& a, const Answer& b, double price) {
     return std::fabs(a.point.value - price) < std::fabs(b.point.value - price);
 }
 
-// ComputeValue for the figures of one search, which change only the solved figure: the other
-// rate's powers (of the term and of each year) are taken once, the rest step by step as
-// ComputeValue takes it, so each value is ComputeValue's to the bit.
-class SearchValuer {
-public:
-    SearchValuer(const ParameterSet& p, bool yield) : p_(p), yield_(yield) {
-        const float T = p.Term;
-        if (!(T <= kTermCap) || !std::isfinite(T))
-            return; // refused before any power is taken
-        ParameterSet q = p;
-        (yield ? q.Yield : q.Growth) = 1.0f; // the solved figure takes no part in these
-        const float rate = yield ? q.Growth / 100.0f : q.Yield / 100.0f;
-        const double base = 1.0 + static_cast<double>(rate);
-        termPower_ = std::pow(base, static_cast<double>(T));
-        const int years = T >= 1.0f ? static_cast<int>(std::floor(T)) : 0;
-        powers_.resize(static_cast<std::size_t>(years));
-        for (int k = 1; k <= years; ++k)
-            powers_[static_cast<std::size_t>(k - 1)] = std::pow(base, static_cast<double>(k));
-    }
-
-    // ComputeValue's outcome at `figure`, with the value stored in q.TheoreticValue.
-    Outcome value(ParameterSet& q) const {
-        if (const Outcome checked = checksOf(q); checked != Outcome::Value)
-            return checked;
-        const std::optional<Rates> rates = checkFigures(q);
-        if (!rates)
-            return Outcome::Incorrect;
-        const double T = q.Term;
-        const double growth = yield_ ? termPower_ : std::pow(rates->growthBase, T);
-        if (!std::isfinite(growth))
-            return Outcome::Incorrect;
-        const std::optional<float> endEarnings = toFloat(static_cast<double>(q.Earnings) * growth);
-        if (!endEarnings)
-            return Outcome::Incorrect;
-        const float endValue = *endEarnings / rates->y;
-        if (!std::isfinite(endValue))
-            return Outcome::Incorrect;
-        const double discount = yield_ ? std::pow(rates->discountBase, T) : termPower_;
-        if (!std::isfinite(discount) || discount == 0.0)
-            return Outcome::Incorrect;
-        const std::optional<float> today = toFloat(static_cast<double>(endValue) / discount);
-        if (!today)
-            return Outcome::Incorrect;
-        q.TheoreticValue = *today;
-        float sum = 0;
-        const double dividends = q.Dividends;
-        for (std::size_t i = 0; i < powers_.size(); ++i) {
-            const double k = static_cast<double>(i + 1);
-            const double grown = yield_ ? powers_[i] : std::pow(rates->growthBase, k);
-            const double discounted = yield_ ? std::pow(rates->discountBase, k) : powers_[i];
-            if (!std::isfinite(grown) || !std::isfinite(discounted) || discounted == 0.0)
-                return Outcome::Incorrect;
-            const double dividend = dividends * grown;
-            if (!hasFloat(dividend))
-                return Outcome::Incorrect;
-            const double next = static_cast<double>(sum) +
-                                static_cast<double>(static_cast<float>(dividend)) / discounted;
-            if (!hasFloat(next))
-                return Outcome::Incorrect;
-            sum = static_cast<float>(next);
-        }
-        const float value = *today + sum;
-        if (!std::isfinite(value))
-            return Outcome::Incorrect;
-        q.TheoreticValue = value;
-        return Outcome::Value;
-    }
-
-private:
-    static bool hasFloat(double v) {
-        return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
-    }
-    ParameterSet p_;
-    bool yield_;
-    double termPower_ = 0;
-    std::vector<double> powers_; // the other rate's base to the power 1, 2, ... years
-};
-
 // One search: the figure `set` writes into a copy of the figures, over [low, high] (floats,
 // inclusive), with the value rising (`rising`) or falling as the figure rises. Where Evaluate
 // fails, `failedBeyond` tells on which side of the answer the figure lies; without it the model
@@ -405,7 +328,7 @@ private:
     const Target& target_;
     const NumberSettings& ns_;
     bool quick_;
-    std::optional<SearchValuer> valuer_; // quick: ComputeValue with the fixed powers taken once
+    std::optional<SearchValuer> valuer_; // quick: ComputeValue's values, sooner
     // The largest relative error of the engine's value against the model, where it can be
     // told; 0 otherwise.
     double bound_ = 0;

@@ -49,8 +49,9 @@ inline constexpr float kImpliedGrowthMax = 1000.0f;
 // between: some 12 evaluations, 43 at most whatever the input. At the float level the value may
 // step back by a rounding; the result is checked as above all the same. The bisection's points
 // far from the crossing are told by the model where the engine's roundings cannot carry the
-// value across the price (about half of them), and the other rate's powers are taken once a
-// search: the same figures as the steps written out (`reference::`), sooner.
+// value across the price (about half of them), and the values are taken from products of the
+// rates' bases where their roundings are certain to give the engine's floats (SearchValuer):
+// the same figures as the steps written out (`reference::`), sooner.
 //
 // Other figures (a negative term, earnings and dividends of opposite signs, a yield below 0 for
 // the growth) give a value that turns once at most over the range: the model finds where, and

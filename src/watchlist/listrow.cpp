@@ -113,8 +113,10 @@ RowResult computeRow(const std::array<std::string_view, kInputs>& texts, const N
         return r;
     if (r.unreadable)
         return r;
-    const PriceAnalysis a = AnalysePrice(v.params, *price, ns);
-    const PriceTexts shown = TextsOf(a, ns);
+    // The row's own value, once: the analysis takes it as valued above.
+    const PriceAnalysis a = v.result.outcome ? AnalysePrice(v.params, *v.result.outcome, *price, ns)
+                                             : AnalysePrice(v.params, *price, ns);
+    const PriceTexts shown = FigureTextsOf(a, ns);
     r.margin.text = shown.MarginOfSafety;
     r.margin.failed = a.MarginOfSafety.failed();
     if (!r.margin.failed && a.TheoreticValue > 0)

@@ -30,6 +30,8 @@ private slots:
     void noSolution();
     void answersCountedOverTheRange();
     void quickSearchIsTheReference();
+    void quickSearchIsTheReferenceOnHardFigures_data();
+    void quickSearchIsTheReferenceOnHardFigures();
 };
 
 void TestImpliedFigure::impliedFigureGivesPrice_data() {
@@ -452,6 +454,99 @@ void TestImpliedFigure::quickSearchIsTheReference() {
     }
     // Most draws are answered: the comparison is of figures, not of statuses alone.
     QVERIFY(answered > 3000);
+}
+
+// The same on figures where the quick values take their other ways: rates whose powers are
+// exact (the products then are the engine's pows), rates within a hair of 0 (sums of floats near
+// their midpoints), values near the float range, whole terms past the products' first pow,
+// prices a rounding from a grid figure's value (the crossing between two floats) and prices
+// beyond what the range reaches (the bracket widened to the range's ends).
+void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("draws");
+    QTest::newRow("rates with exact powers") << 0 << 1000;
+    QTest::newRow("rates within a hair of 0") << 1 << 1000;
+    QTest::newRow("values near the float range") << 2 << 1000;
+    QTest::newRow("whole terms of 41 to 250 years") << 3 << 300;
+    QTest::newRow("prices a rounding from a grid figure's value") << 4 << 1000;
+    QTest::newRow("prices beyond the range's values") << 5 << 1000;
+}
+
+void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
+    QFETCH(int, kind);
+    QFETCH(int, draws);
+    QRandomGenerator rng(static_cast<quint32>(250 + kind));
+    const auto pick = [&](double low, double high, double unit) {
+        return float(std::round((low + rng.generateDouble() * (high - low)) / unit) * unit);
+    };
+    const float exactRates[] = {0.0f, 25.0f, 50.0f, 12.5f, -50.0f, 100.0f, -75.0f, 6.25f};
+    int answered = 0;
+    for (int i = 0; i < draws; ++i) {
+        ParameterSet p = figures(pick(0.01, 5, 0.01), pick(0, 2, 0.01), pick(-5, 30, 0.1),
+                                 pick(1, 40, 1), pick(2, 15, 0.1));
+        std::optional<double> price;
+        switch (kind) {
+        case 0:
+            (rng.bounded(2) ? p.Growth : p.Yield) =
+                exactRates[rng.bounded(int(std::size(exactRates)))];
+            if (p.Yield <= 0)
+                p.Yield = 25.0f;
+            break;
+        case 1:
+            p.Growth = rng.bounded(2) ? pick(-1e-6, 1e-6, 1e-9) : p.Growth;
+            p.Yield = float(std::pow(10.0, pick(-12, -3, 0.01)));
+            break;
+        case 2:
+            p.Earnings = float(std::pow(10.0, pick(25, 37, 0.01)));
+            p.Dividends = float(std::pow(10.0, pick(25, 37, 0.01)));
+            price = std::pow(10.0, pick(25, 38, 0.01));
+            break;
+        case 3:
+            p.Term = pick(41, 250, 1);
+            p.Growth = pick(-2, 8, 0.01);
+            break;
+        case 5:
+            price = rng.bounded(2) ? std::pow(10.0, pick(3, 37, 0.01)) : pick(1e-4, 0.05, 1e-4);
+            break;
+        default:
+            break;
+        }
+        for (const bool yield : {true, false}) {
+            double at = price.value_or(pick(0.5, 200, 0.01));
+            if (kind == 4) {
+                ParameterSet q = p;
+                float& figure = yield ? q.Yield : q.Growth;
+                figure =
+                    windowReading(formatGeneral(figure + pick(-3, 3, 0.001), kEnglish), kEnglish)
+                        .value_or(figure);
+                if (ComputeValue(q) == Outcome::Value)
+                    at = std::nextafter(q.TheoreticValue, rng.bounded(2) ? kInf : -kInf);
+            }
+            const ImpliedFigure quick =
+                yield ? ImpliedYield(p, at, kEnglish) : ImpliedGrowth(p, at, kEnglish);
+            const ImpliedFigure plain = yield ? reference::ImpliedYield(p, at, kEnglish)
+                                              : reference::ImpliedGrowth(p, at, kEnglish);
+            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7")
+                                     .arg(double(p.Earnings), 0, 'g', 9)
+                                     .arg(double(p.Dividends), 0, 'g', 9)
+                                     .arg(double(p.Growth), 0, 'g', 9)
+                                     .arg(double(p.Term), 0, 'g', 9)
+                                     .arg(double(p.Yield), 0, 'g', 9)
+                                     .arg(at, 0, 'g', 17)
+                                     .arg(yield ? "yield" : "growth");
+            QVERIFY2(quick.Result == plain.Result, qPrintable(what));
+            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Figure) ==
+                         std::bit_cast<std::uint32_t>(plain.Figure),
+                     qPrintable(what));
+            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Value) ==
+                         std::bit_cast<std::uint32_t>(plain.Value),
+                     qPrintable(what));
+            answered += quick.found();
+        }
+    }
+    // Answers among them, where the figures allow: the figures are compared, not statuses alone.
+    if (kind != 5)
+        QVERIFY(answered > draws / 2);
 }
 
 QTEST_APPLESS_MAIN(TestImpliedFigure)
