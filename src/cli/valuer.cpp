@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace tellurin::cli {
 
@@ -174,21 +175,21 @@ void Valuer::valueRow(Chunk& c, std::size_t r) const {
     const Records::Row& row = c.records.row(r);
     const auto fieldAt = [&](std::size_t i) { return c.records.field(row, i); };
 
-    RowResult result;
-    ParameterSet params;
     std::string problem = row.problem ? row.problem.text() : rowProblem(c.records, row);
-    if (problem.empty()) {
+    // The row's result is the valuation's own, made in place: with a figure that does not read,
+    // it is empty.
+    Valued v = [&]() -> Valued {
+        if (!problem.empty())
+            return {};
         FigureTexts texts;
         for (std::size_t f = 0; f < kFigures; ++f)
             texts[f] = fieldAt(header_.figure[f]);
-        Valued v = valueFigures(texts, options_.numbers);
-        if (v.unreadable >= 0) {
-            problem = v.problem;
-        } else {
-            result = std::move(v.result);
-            params = v.params;
-        }
-    }
+        return valueFigures(texts, options_.numbers);
+    }();
+    if (v.unreadable >= 0)
+        problem = std::move(v.problem);
+    RowResult& result = v.result;
+    const ParameterSet& params = v.params;
     const bool readable = problem.empty();
     if (!readable) {
         result.text = rowName(c, r) + problem;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tellurin {
 
@@ -127,7 +128,10 @@ Evaluation EvaluationOf(Outcome outcome, const ParameterSet& p, const NumberSett
     // A value of exactly 0 shows no suffix.
     if (value == 0.0f)
         return {"0", false};
-    return {ValueText(value, ns) + (p.Dividends == 0.0f ? " (No dividends)" : ""), false};
+    std::string text = ValueText(value, ns);
+    if (p.Dividends == 0.0f)
+        text += " (No dividends)";
+    return {std::move(text), false};
 }
 
 Evaluation Evaluate(ParameterSet& p, const NumberSettings& ns) {

@@ -310,8 +310,6 @@ private:
     [[nodiscard]] std::optional<bool> predictedBeyond(std::int64_t k) const;
     [[nodiscard]] std::int64_t modelStart() const;
     [[nodiscard]] std::int64_t quickModelStart() const;
-    [[nodiscard]] std::optional<std::int64_t> secantKey() const;
-    void widenAround(std::int64_t near, std::int64_t& a, std::int64_t& b) const;
     [[nodiscard]] std::optional<float> grid(float x) const {
         return quick_ ? quickGridFigure(x) : gridFigure(x, ns_);
     }
@@ -455,26 +453,35 @@ double Search::modelDistance(std::int64_t k) const {
 // leaves the range or stalls, the halving over the whole range finds it.
 std::int64_t Search::quickModelStart() const {
     std::int64_t a = low_, b = high_;
-    if (modelDistance(a) >= 0)
-        return a;
-    if (!(modelDistance(b) >= 0))
-        return b;
-    if (const std::optional<std::int64_t> near = secantKey())
-        widenAround(*near, a, b);
-    while (b - a > 1) {
-        const std::int64_t m = a + (b - a) / 2;
-        (modelDistance(m) >= 0 ? b : a) = m;
+    // Where the value moves one way, the ends tell only where the widening below reaches them;
+    // a value that may turn has them told first, as the halving does.
+    const bool oneWay = failedBeyond_ != nullptr;
+    const auto endsTell = [&]() -> std::optional<std::int64_t> {
+        if (modelDistance(a) >= 0)
+            return a;
+        if (!(modelDistance(b) >= 0))
+            return b;
+        return std::nullopt;
+    };
+    if (!oneWay) {
+        if (const std::optional<std::int64_t> end = endsTell())
+            return *end;
     }
-    return b;
-}
-
-// The key where the secant's steps on the model come to rest (two in a row a key apart at
-// most); none where they leave the range's figures or stall.
-std::optional<std::int64_t> Search::secantKey() const {
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
         return std::clamp(static_cast<float>(logScale ? std::exp(t) : t), lowFigure, highFigure);
+    };
+    // The secant's last two points, which the widening below meets again.
+    std::int64_t knownKey[2] = {};
+    double knownDistance[2] = {};
+    int known = 0;
+    const auto distance = [&](std::int64_t k) {
+        for (int i = 0; i < known; ++i) {
+            if (knownKey[i] == k)
+                return knownDistance[i];
+        }
+        return modelDistance(k);
     };
     const auto distanceAt = [&](double t) { return modelDistance(key(figureAt(t))); };
     // The figure as it stands is where the secant starts: the solved figure of the row itself.
@@ -488,6 +495,7 @@ std::optional<std::int64_t> Search::secantKey() const {
     double t1 = t0 + (logScale ? 0.01 : 0.1);
     double f0 = distanceAt(t0);
     double f1 = distanceAt(t1);
+    std::optional<std::int64_t> near;
     constexpr int kSecantSteps = 12;
     for (int i = 0; i < kSecantSteps && std::isfinite(f0) && std::isfinite(f1) && f1 != f0; ++i) {
         const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
@@ -499,33 +507,57 @@ std::optional<std::int64_t> Search::secantKey() const {
         f0 = f1;
         t1 = t2;
         f1 = distanceAt(t2);
-        if (std::llabs(k2 - k1) <= 1)
-            return k2;
-    }
-    return std::nullopt;
-}
-
-// Narrows [a, b] to keys around `near`, widened step by doubling step until the model's crossing
-// lies between them.
-void Search::widenAround(std::int64_t near, std::int64_t& a, std::int64_t& b) const {
-    std::int64_t lo = std::clamp(near, low_, high_), hi = lo;
-    if (modelDistance(lo) >= 0) {
-        for (std::int64_t step = 1; lo > a; step *= 2) {
-            hi = lo;
-            lo = std::max(a, hi - step);
-            if (!(modelDistance(lo) >= 0))
-                break;
-        }
-    } else {
-        for (std::int64_t step = 1; hi < b; step *= 2) {
-            lo = hi;
-            hi = std::min(b, lo + step);
-            if (modelDistance(hi) >= 0)
-                break;
+        if (std::llabs(k2 - k1) <= 1) {
+            near = k2; // within the range: figureAt keeps to it
+            knownKey[0] = k1;
+            knownDistance[0] = f0;
+            knownKey[1] = k2;
+            knownDistance[1] = f1;
+            known = 2;
+            break;
         }
     }
-    a = lo;
-    b = hi;
+    if (near) {
+        // Widen around it until the crossing lies between, then halve. A widening that reaches an
+        // end without the crossing finds the model beyond the price (or short of it) all the way:
+        // that end is the start, as the ends tell.
+        std::int64_t lo = *near, hi = lo;
+        if (distance(lo) >= 0) {
+            bool crossing = false;
+            for (std::int64_t step = 1; lo > a; step *= 2) {
+                hi = lo;
+                lo = std::max(a, hi - step);
+                if (!(distance(lo) >= 0)) {
+                    crossing = true;
+                    break;
+                }
+            }
+            if (!crossing)
+                return a;
+        } else {
+            bool crossing = false;
+            for (std::int64_t step = 1; hi < b; step *= 2) {
+                lo = hi;
+                hi = std::min(b, lo + step);
+                if (distance(hi) >= 0) {
+                    crossing = true;
+                    break;
+                }
+            }
+            if (!crossing)
+                return b;
+        }
+        a = lo;
+        b = hi;
+    } else if (oneWay) {
+        if (const std::optional<std::int64_t> end = endsTell())
+            return *end;
+    }
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (distance(m) >= 0 ? b : a) = m;
+    }
+    return b;
 }
 
 // A figure that its own grid text reads back to; a few readings settle any float.
