@@ -308,6 +308,7 @@ private:
     // How far the model lies beyond the price at k, in ln: at or above 0 where modelBeyond.
     [[nodiscard]] double modelDistance(std::int64_t k) const;
     [[nodiscard]] std::optional<bool> predictedBeyond(std::int64_t k) const;
+    std::optional<bool> toldByZone(std::int64_t k);
     [[nodiscard]] std::int64_t modelStart() const;
     [[nodiscard]] std::int64_t quickModelStart() const;
     [[nodiscard]] std::optional<float> grid(float x) const {
@@ -338,6 +339,15 @@ private:
     bool predicted_ = false; // a point was told by the model, where Evaluate succeeds
     std::int64_t start_ = 0;
     static constexpr std::int64_t kNearStart = 24;
+    // The zones of toldByZone: from kZoneInner keys off the start out to the farthest key told.
+    static constexpr std::int64_t kZoneInner = 32;
+    struct Zone {
+        std::int64_t outer = 0; // the start until a key is told
+        bool innerAsked = false;
+        bool innerTold = false;
+    };
+    Zone above_;
+    Zone below_;
     bool crossed_ = false;
     // Relative error of a float rounding, twice over for safety, and the roundings besides
     // the dividends' two a year (the end earnings, end value, its discount, the sum).
@@ -409,9 +419,43 @@ std::optional<bool> Search::predictedBeyond(std::int64_t k) const {
     return std::nullopt;
 }
 
+// A key the model tells by the keys it told already: between a key kZoneInner from the start
+// and a farther one on the same side, both told as that side is (beyond the price above the
+// start, short of it below), every key is told the same. Each condition predictedBeyond asks is
+// a range of a quantity that moves one way with the figure (the powers' exponents, the end
+// earnings and value, the model's value and its distance from the price), so what holds at both
+// ends holds between; the bisection's far points cost no model then.
+std::optional<bool> Search::toldByZone(std::int64_t k) {
+    if (bound_ == 0)
+        return std::nullopt;
+    const bool above = k >= start_ + kZoneInner;
+    if (!above && k > start_ - kZoneInner)
+        return std::nullopt;
+    Zone& zone = above ? above_ : below_;
+    if (above ? k > zone.outer : k < zone.outer)
+        return std::nullopt;
+    if (!zone.innerAsked) {
+        zone.innerAsked = true;
+        const std::optional<bool> told =
+            predictedBeyond(start_ + (above ? kZoneInner : -kZoneInner));
+        zone.innerTold = told && *told == above;
+        predicted_ = predicted_ || told.has_value();
+    }
+    if (!zone.innerTold)
+        return std::nullopt;
+    return above;
+}
+
 bool Search::beyond(std::int64_t k) {
+    if (const std::optional<bool> zoned = toldByZone(k))
+        return *zoned;
     if (const std::optional<bool> told = predictedBeyond(k)) {
         predicted_ = true;
+        // The farthest keys told on each side bound the zones.
+        if (*told && k >= start_ + kZoneInner)
+            above_.outer = std::max(above_.outer, k);
+        else if (!*told && k <= start_ - kZoneInner)
+            below_.outer = std::min(below_.outer, k);
         return *told;
     }
     const Point& point = evaluate(k);
@@ -606,6 +650,7 @@ std::optional<Answer> Search::run() {
     // widening 32-fold until found or the range ends (at most six steps each way).
     const std::int64_t start = modelStart();
     start_ = start;
+    above_.outer = below_.outer = start; // no key told yet
     std::int64_t width = 1024;
     std::int64_t a = std::max(low_, start - width);
     std::int64_t b = std::min(high_, start + width);
