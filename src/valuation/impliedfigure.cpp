@@ -495,6 +495,9 @@ double Search::modelDistance(std::int64_t k) const {
 // keys around where it ends, widened until they hold the crossing and halved. The first key at
 // which the model reaches the price is the same whatever steps lead to it; where the secant
 // leaves the range or stalls, the halving over the whole range finds it.
+// The secant, the widening and the halving share the points already valued and each may end the
+// search; kept in one function, the search's start passes none of that state around.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::int64_t Search::quickModelStart() const {
     std::int64_t a = low_, b = high_;
     // Where the value moves one way, the ends tell only where the widening below reaches them;
