@@ -133,7 +133,10 @@ Outcome SearchValuer::value(ParameterSet& q) {
 // ComputeValue's value from the product powers, where every rounding is certain to give the
 // engine's float; nullopt where one is not, or where the engine may fail. A rounding of figures
 // that are the engine's own gives the engine's float without a margin.
+// Kept whole: it gives most of a search's values, and split in two it was no longer inlined into
+// value(), which made the priced batch's instructions 0.8 % more.
 template <bool Yield>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::optional<float> SearchValuer::certain(const ParameterSet& q, double solvedBase,
                                            float y) const {
     // The dividends first: neither they nor the end value's share depend on each other.
@@ -163,16 +166,8 @@ std::optional<float> SearchValuer::certain(const ParameterSet& q, double solvedB
     // Every power within range, the first and the last: the magnitudes run one way.
     if (!inside(solvedBase) || !inside(solved.power))
         return std::nullopt;
-    return certainEnd<Yield>(q, solvedBase, {solved.power, solved.same}, y, sum);
-}
-
-// The end value's share, added to the dividends' `sum`, where its roundings are as certain; `last`
-// is the solved rate's power of the last whole year.
-template <bool Yield>
-std::optional<float> SearchValuer::certainEnd(const ParameterSet& q, double solvedBase, Power last,
-                                              float y, float sum) const {
     // The term's powers: the last products where the term is whole, the engine's pows else.
-    Power solvedTerm = last;
+    Power solvedTerm{solved.power, solved.same};
     if (!whole_) {
         solvedTerm = {std::pow(solvedBase, static_cast<double>(term_)), true};
         if (!inside(solvedTerm.value))

@@ -36,13 +36,9 @@ public:
     static constexpr int kAnchor = 32;
 
 private:
-    struct Power;
     template <bool Yield>
     [[nodiscard]] std::optional<float> certain(const ParameterSet& q, double solvedBase,
                                                float y) const;
-    template <bool Yield>
-    [[nodiscard]] std::optional<float> certainEnd(const ParameterSet& q, double solvedBase,
-                                                  Power last, float y, float sum) const;
     Outcome exact(ParameterSet& q, double solvedBase, float y);
 
     bool yield_;
