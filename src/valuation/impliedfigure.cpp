@@ -219,7 +219,7 @@ ImpliedFigure failed(Outcome outcome) {
 struct Target {
     double price = 0;
     double lnPrice = 0;
-    std::string text;
+    PriceText text;
 };
 
 // A figure a search evaluated: its key, whether Evaluate gave a value, and the value.
@@ -694,8 +694,7 @@ std::optional<Answer> Search::run() {
         const Point& point = evaluate(key(*c));
         if (!point.ok)
             continue;
-        const Answer answer{point, !target_.text.empty() &&
-                                       ValueText(point.value, kEnglish) == target_.text};
+        const Answer answer{point, target_.text.shownBy(point.value)};
         if (!best || better(answer, *best, target_.price))
             best = answer;
     }
@@ -891,7 +890,7 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
     if (!isPrice(price))
         return failed(Outcome::PriceNotPositive);
 
-    const Target target{price, std::log(price), PriceValueText(price)};
+    const Target target{price, std::log(price), PriceText(price)};
     const float low =
         yield ? std::numeric_limits<float>::denorm_min() : std::nextafter(kImpliedGrowthMin, 0.0f);
     const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;
