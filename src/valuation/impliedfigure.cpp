@@ -54,12 +54,11 @@ std::optional<double> gridReading(float figure) {
     // The shift k that brings the magnitude into [1e6, 1e7): from the binary exponent, then
     // mended by a step where the estimate misses.
     int k = 6 - static_cast<int>(std::floor((exponent + 23) * 0.30102999566398120));
-    const auto scaled = [&](int shift) {
-        Wide v = mantissa;
-        for (int i = 0; i < shift; ++i)
-            v *= 5;
-        return v; // magnitude 10^shift = v 2^(exponent + shift)
-    };
+    static constexpr std::uint64_t kFives[] = {
+        1,      5,       25,      125,      625,       3125,       15625,      78125,
+        390625, 1953125, 9765625, 48828125, 244140625, 1220703125, 6103515625, 30517578125};
+    // magnitude 10^shift = v 2^(exponent + shift)
+    const auto scaled = [&](int shift) { return static_cast<Wide>(mantissa) * kFives[shift]; };
     for (int step = 0; step < 4; ++step) {
         const int s = exponent + k;
         if (k < 1 || k > 15 || s >= 0 || s < -100)
