@@ -54,12 +54,11 @@ std::optional<double> gridReading(float figure) {
     // The shift k that brings the magnitude into [1e6, 1e7): from the binary exponent, then
     // mended by a step where the estimate misses.
     int k = 6 - static_cast<int>(std::floor((exponent + 23) * 0.30102999566398120));
-    const auto scaled = [&](int shift) {
-        Wide v = mantissa;
-        for (int i = 0; i < shift; ++i)
-            v *= 5;
-        return v; // magnitude 10^shift = v 2^(exponent + shift)
-    };
+    static constexpr std::uint64_t kFives[] = {
+        1,      5,       25,      125,      625,       3125,       15625,      78125,
+        390625, 1953125, 9765625, 48828125, 244140625, 1220703125, 6103515625, 30517578125};
+    // magnitude 10^shift = v 2^(exponent + shift)
+    const auto scaled = [&](int shift) { return static_cast<Wide>(mantissa) * kFives[shift]; };
     for (int step = 0; step < 4; ++step) {
         const int s = exponent + k;
         if (k < 1 || k > 15 || s >= 0 || s < -100)
@@ -219,7 +218,7 @@ ImpliedFigure failed(Outcome outcome) {
 struct Target {
     double price = 0;
     double lnPrice = 0;
-    std::string text;
+    PriceText text;
 };
 
 // A figure a search evaluated: its key, whether Evaluate gave a value, and the value.
@@ -704,8 +703,7 @@ std::optional<Answer> Search::bestOf(const std::optional<float> (&candidates)[2]
         const Point& point = evaluate(key(*c));
         if (!point.ok)
             continue;
-        const Answer answer{point, !target_.text.empty() &&
-                                       ValueText(point.value, kEnglish) == target_.text};
+        const Answer answer{point, target_.text.shownBy(point.value)};
         if (!best || better(answer, *best, target_.price))
             best = answer;
     }
@@ -917,7 +915,7 @@ ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const Nu
     if (!isPrice(price))
         return failed(Outcome::PriceNotPositive);
 
-    const Target target{price, std::log(price), PriceValueText(price)};
+    const Target target{price, std::log(price), PriceText(price)};
     const float low =
         yield ? std::numeric_limits<float>::denorm_min() : std::nextafter(kImpliedGrowthMin, 0.0f);
     const float high = yield ? kImpliedYieldMax : kImpliedGrowthMax;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "valuation/margin.h"
 
+#include "numbers/decimal.h"
 #include "numbers/texts.h"
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -16,6 +18,68 @@ std::string PriceValueText(double price) {
     const std::optional<float> asFloat = toFloat(price);
     // The texts compare the same in every number settings: only the separators differ.
     return asFloat ? ValueText(*asFloat, kEnglish) : std::string();
+}
+
+std::optional<PriceText::Shown> PriceText::shownOf(float value) {
+    // As ValueText writes it: 0; cents below 5; tenths cut off below 30, with two decimals; whole
+    // numbers above.
+    if (value == 0.0f)
+        return Shown{};
+    float written = value;
+    int decimals = 2;
+    int form = 1;
+    if (!(value < 5.0f)) {
+        if (value < 30.0f) {
+            written = std::trunc(value * 10.0f) / 10.0f;
+        } else {
+            decimals = 0;
+            form = 2;
+        }
+    }
+    bool negative = false;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!decimal::sevenDigits(written, negative, digits, exponent))
+        return std::nullopt;
+    // The units of the last place shown, rounded as the fixed text rounds them: halves away from
+    // zero; none kept at all gives 0.
+    static constexpr std::uint64_t kPowers[] = {
+        1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,       100000ULL,
+        1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
+    const int shift = exponent - 6 + decimals;
+    std::uint64_t units = 0;
+    if (shift > 11)
+        return std::nullopt;
+    if (shift >= 0) {
+        units = digits * kPowers[shift];
+    } else if (shift >= -7) {
+        const std::uint64_t dropped = kPowers[-shift];
+        units = digits / dropped + ((digits % dropped) * 2 >= dropped ? 1 : 0);
+    }
+    return Shown{form, negative && units != 0, units};
+}
+
+PriceText::PriceText(double price) : price_(price), float_(toFloat(price)) {
+    if (float_)
+        shown_ = shownOf(*float_);
+}
+
+const std::string& PriceText::text() const {
+    if (!text_)
+        text_ = PriceValueText(price_);
+    return *text_;
+}
+
+bool PriceText::shownBy(float value) const {
+    if (!float_)
+        return false; // the price's text is empty, a value's never
+    if (std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(*float_))
+        return true;
+    if (shown_) {
+        if (const std::optional<Shown> shown = shownOf(value))
+            return *shown == *shown_;
+    }
+    return ValueText(value, kEnglish) == text();
 }
 
 Margin MarginFor(Outcome value, float theoreticValue, double price) {
@@ -50,7 +114,7 @@ std::string MarginText(const Margin& m, const NumberSettings& ns) {
 }
 
 PriceSide SideOfPrice(float value, double price) {
-    if (ValueText(value, kEnglish) == PriceValueText(price))
+    if (PriceText(price).shownBy(value))
         return PriceSide::At;
     return value > price ? PriceSide::Above : PriceSide::Below;
 }

@@ -5,6 +5,8 @@
 
 #include "valuation/engine.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tellurin {
@@ -15,6 +17,34 @@ bool isPrice(double price);
 // The value box's text of a value of exactly the price (ValueText); empty when no float holds
 // the price.
 std::string PriceValueText(double price);
+
+// PriceValueText held for comparing with values' texts, as a search does at every answer it
+// weighs: by the digits the texts are written from, in integers where they reach (the same
+// comparison as the texts'), by the texts themselves elsewhere. Not shared between threads.
+class PriceText {
+public:
+    explicit PriceText(double price);
+    // ValueText(value) == PriceValueText(price).
+    bool shownBy(float value) const;
+
+    // The value box's text of a float as the integers it is written from: which form (0; two
+    // decimals; whole), the sign shown, and the figure in units of its last place; none where
+    // the integers do not reach.
+    struct Shown {
+        int form = 0;
+        bool negative = false;
+        std::uint64_t units = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    static std::optional<Shown> shownOf(float value);
+
+private:
+    const std::string& text() const;
+    double price_;
+    std::optional<float> float_; // none: no float holds the price, whose text is then empty
+    std::optional<Shown> shown_;
+    mutable std::optional<std::string> text_;
+};
 
 // (value - price) / value. Result is Outcome::Value for a margin, Outcome::NoMargin when the
 // price lies above the value, which includes every value of 0 or below (a price is above 0),

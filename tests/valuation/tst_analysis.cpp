@@ -22,6 +22,8 @@ private slots:
     void marginOfSafety();
     void sideOfPrice_data();
     void sideOfPrice();
+    void priceTextComparesAsTheTexts_data();
+    void priceTextComparesAsTheTexts();
 };
 
 void TestAnalysis::figureFailuresShowValueBoxStatus_data() {
@@ -131,6 +133,56 @@ void TestAnalysis::sideOfPrice() {
     QFETCH(double, price);
     QFETCH(int, side);
     QCOMPARE(int(SideOfPrice(value, price)), side);
+}
+
+// PriceText's comparison is the texts' own: for prices of every form of the value box's text
+// (cents, tenths cut off, whole numbers, and across the forms' edges at 5 and 30) and the floats
+// around each price, around the prices a rounding step away (half a cent, half a tenth, half a
+// unit) and of the other sign.
+void TestAnalysis::priceTextComparesAsTheTexts_data() {
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("cents") << 0.001 << 5.0;
+    QTest::newRow("at 5") << 4.99 << 5.01;
+    QTest::newRow("tenths cut off") << 5.0 << 30.0;
+    QTest::newRow("at 30") << 29.99 << 30.01;
+    QTest::newRow("whole numbers") << 30.0 << 1e5;
+    QTest::newRow("long whole numbers") << 1e5 << 1e9;
+    QTest::newRow("below a cent") << 1e-9 << 0.01;
+    QTest::newRow("beyond the integers' digits") << 1e18 << 1e38;
+    QTest::newRow("no float holds the price") << 1e39 << 1e300;
+}
+
+void TestAnalysis::priceTextComparesAsTheTexts() {
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QRandomGenerator rng(static_cast<quint32>(low * 1000 + high));
+    int shown = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double price = std::exp(std::log(low) + rng.generateDouble() * std::log(high / low));
+        const PriceText text(price);
+        const std::string priceText = PriceValueText(price);
+        const float at = float(price);
+        const float steps[] = {0.0f, 0.005f, -0.005f, 0.05f, -0.05f, 0.5f, -0.5f};
+        for (const float step : steps) {
+            const float centre = at + step;
+            for (const float from : {centre, -centre}) {
+                float value = from;
+                for (int k = 0; k < 100; ++k)
+                    value = std::nextafter(value, -kInf);
+                for (int k = 0; k < 200; ++k) {
+                    const bool same = ValueText(value, kEnglish) == priceText;
+                    QVERIFY2(text.shownBy(value) == same,
+                             qPrintable(QString("%1 against %2")
+                                            .arg(double(value), 0, 'g', 9)
+                                            .arg(price, 0, 'g', 17)));
+                    shown += same;
+                    value = std::nextafter(value, kInf);
+                }
+            }
+        }
+    }
+    QVERIFY(shown > 0 || high > 1e38);
 }
 
 QTEST_APPLESS_MAIN(TestAnalysis)
