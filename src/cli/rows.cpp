@@ -2,6 +2,7 @@
 #include "cli/rows.h"
 
 #include "numbers/readings.h"
+#include "valuation/searchvaluer.h"
 
 #include <utility>
 
@@ -48,7 +49,10 @@ Valued valueFigures(const FigureTexts& texts, const NumberSettings& ns) {
         v.result.text = statusText(Outcome::Incorrect);
         return v;
     }
-    v.result.outcome = ComputeValue(v.params);
+    // ComputeValue's outcome and float, with the yearly powers taken as products where every
+    // rounding is certain to agree (a batch of term 10 takes no pow at all).
+    SearchValuer valuer(v.params, true);
+    v.result.outcome = valuer.value(v.params);
     Evaluation e = EvaluationOf(*v.result.outcome, v.params, ns);
     v.result.text = std::move(e.Text);
     v.result.failed = e.Failed;

@@ -98,8 +98,8 @@ void TestSearchValuer::valuesAreTheEngines_data() {
     QTest::newRow("figures at an edge") << 7 << 1500 << 1.0 << true;
 }
 
-// Over figures of each kind and solved figures all over the searches' ranges and close to the
-// figure given, the search's value and outcome are ComputeValue's to the bit.
+// Over figures of each kind, as given and with solved figures all over the searches' ranges and
+// close to the figure given, the search's value and outcome are ComputeValue's to the bit.
 void TestSearchValuer::valuesAreTheEngines() {
     QFETCH(int, kind);
     QFETCH(int, draws);
@@ -114,6 +114,14 @@ void TestSearchValuer::valuesAreTheEngines() {
         const ParameterSet p = drawnFigures(rng, kind);
         for (const bool yield : {true, false}) {
             SearchValuer valuer(p, yield);
+            // The figures as given, as the batch values a row.
+            ParameterSet own = p;
+            ParameterSet ownByEngine = p;
+            const Outcome ownExpected = ComputeValue(ownByEngine);
+            QCOMPARE(valuer.value(own), ownExpected);
+            if (ownExpected == Outcome::Value)
+                QCOMPARE(std::bit_cast<std::uint32_t>(own.TheoreticValue),
+                         std::bit_cast<std::uint32_t>(ownByEngine.TheoreticValue));
             for (int j = 0; j < 24; ++j) {
                 ParameterSet q = p;
                 float& solved = yield ? q.Yield : q.Growth;
