@@ -5,7 +5,10 @@ and what the window showed when a journey fails."""
 import atexit
 import functools
 import os
+import shutil
+import subprocess
 import sys
+import time
 import unittest
 
 from session import Session
@@ -34,6 +37,26 @@ def session(size=None):
         _sized[size] = Session(_config["app"], _config["artifacts"], size, main=False).start()
         atexit.register(_sized[size].stop)
     return _sized[size]
+
+
+def start_openbox(display):
+    """openbox on the display, for the journeys under a window manager; give it to stop_openbox."""
+    wm = subprocess.Popen(["openbox"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin",
+                                            "HOME": "/tmp"},
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    return wm
+
+
+def stop_openbox(wm):
+    if wm is not None:
+        wm.terminate()
+        wm.wait(timeout=5)
+
+
+# For the journeys that need a window manager: skipped where openbox is missing.
+needs_openbox = unittest.skipIf(shutil.which("openbox") is None,
+                                "openbox is not installed (Debian package openbox)")
 
 
 def _capturing(method):

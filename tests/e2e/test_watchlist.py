@@ -6,7 +6,6 @@ calculator's figures added, saved, and a change discarded on closing; German set
 windows as a file manager drops them, with and without a window manager."""
 
 import os
-import shutil
 import subprocess
 import tempfile
 import time
@@ -255,18 +254,11 @@ class _DropJourney(WatchListJourney):
 
     @classmethod
     def setUpClass(cls):
-        cls.wm = None
-        if cls.window_manager:
-            cls.wm = subprocess.Popen(["openbox"], env={"DISPLAY": journey.session().display,
-                                                        "PATH": "/usr/bin:/bin", "HOME": "/tmp"},
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+        cls.wm = journey.start_openbox(journey.session().display) if cls.window_manager else None
 
     @classmethod
     def tearDownClass(cls):
-        if cls.wm is not None:
-            cls.wm.terminate()
-            cls.wm.wait(timeout=5)
+        journey.stop_openbox(cls.wm)
 
     def centre(self, obj_extents):
         x, y, w, h = obj_extents
@@ -312,7 +304,7 @@ class DropJourney(_DropJourney):
     pass
 
 
-@unittest.skipIf(shutil.which("openbox") is None, "openbox is not installed (Debian package openbox)")
+@journey.needs_openbox
 class DropUnderOpenboxJourney(_DropJourney):
     window_manager = True
 

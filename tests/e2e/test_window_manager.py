@@ -4,9 +4,7 @@
 edge; without a window manager there is no frame and the client area has that size."""
 
 import re
-import shutil
 import subprocess
-import time
 import unittest
 
 import journey
@@ -65,20 +63,15 @@ class WithoutWindowManager(_Sizes):
         self.check_both()
 
 
-@unittest.skipIf(shutil.which("openbox") is None, "openbox is not installed (Debian package openbox)")
+@journey.needs_openbox
 class UnderOpenbox(_Sizes):
     @classmethod
     def setUpClass(cls):
-        display = journey.session().display
-        cls.wm = subprocess.Popen(["openbox"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin",
-                                                    "HOME": "/tmp"},
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        cls.wm = journey.start_openbox(journey.session().display)
 
     @classmethod
     def tearDownClass(cls):
-        cls.wm.terminate()
-        cls.wm.wait(timeout=5)
+        journey.stop_openbox(cls.wm)
 
     def test_outer_size_includes_the_frame(self):
         page = self.page

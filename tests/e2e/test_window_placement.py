@@ -7,7 +7,6 @@ screenshot (<journey>.screen.png in the artifacts) to look at."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -81,17 +80,11 @@ class _Placement(Journey):
     def setUpClass(cls):
         cls.wm = None
         if cls.window_manager:
-            display = journey.session(cls.screen).display
-            cls.wm = subprocess.Popen(["openbox"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin",
-                                                        "HOME": "/tmp"},
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+            cls.wm = journey.start_openbox(journey.session(cls.screen).display)
 
     @classmethod
     def tearDownClass(cls):
-        if cls.wm is not None:
-            cls.wm.terminate()
-            cls.wm.wait(timeout=5)
+        journey.stop_openbox(cls.wm)
 
     def frame(self, window):
         return frame_of(self.session.display, window)
@@ -169,8 +162,7 @@ for _w, _h in SIZES:
     globals()[_name] = type(_name, (_Placement,), {"screen": (_w, _h)})
     _wm = type(_name + "UnderOpenbox", (_Placement,), {"screen": (_w, _h),
                                                        "window_manager": True})
-    globals()[_name + "UnderOpenbox"] = unittest.skipIf(
-        shutil.which("openbox") is None, "openbox is not installed (Debian package openbox)")(_wm)
+    globals()[_name + "UnderOpenbox"] = journey.needs_openbox(_wm)
 del _w, _h, _name, _wm
 
 

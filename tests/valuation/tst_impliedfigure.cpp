@@ -306,13 +306,22 @@ float drawFigure(QRandomGenerator& rng, double low, double high, double unit) {
 }
 
 // The five figures, for a failure's message.
+// Nine digits: enough to give each float back.
 QString figuresText(const ParameterSet& p) {
     return QString("%1 %2 %3 %4 %5")
-        .arg(p.Earnings)
-        .arg(p.Dividends)
-        .arg(p.Growth)
-        .arg(p.Term)
-        .arg(p.Yield);
+        .arg(double(p.Earnings), 0, 'g', 9)
+        .arg(double(p.Dividends), 0, 'g', 9)
+        .arg(double(p.Growth), 0, 'g', 9)
+        .arg(double(p.Term), 0, 'g', 9)
+        .arg(double(p.Yield), 0, 'g', 9);
+}
+
+// The quick search's answer is the reference's to the bit: its status, figure and value.
+bool sameAnswer(const ImpliedFigure& quick, const ImpliedFigure& plain) {
+    return quick.Result == plain.Result &&
+           std::bit_cast<std::uint32_t>(quick.Figure) ==
+               std::bit_cast<std::uint32_t>(plain.Figure) &&
+           std::bit_cast<std::uint32_t>(quick.Value) == std::bit_cast<std::uint32_t>(plain.Value);
 }
 
 // How often the value crosses the price as the yield (or the growth) runs over its range, on a
@@ -442,13 +451,7 @@ void TestImpliedFigure::quickSearchIsTheReference() {
             const QString what =
                 figuresText(p) +
                 QString(" at %1, %2").arg(price, 0, 'g', 17).arg(yield ? "yield" : "growth");
-            QVERIFY2(quick.Result == plain.Result, qPrintable(what));
-            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Figure) ==
-                         std::bit_cast<std::uint32_t>(plain.Figure),
-                     qPrintable(what));
-            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Value) ==
-                         std::bit_cast<std::uint32_t>(plain.Value),
-                     qPrintable(what));
+            QVERIFY2(sameAnswer(quick, plain), qPrintable(what));
             answered += quick.found();
         }
     }
@@ -545,21 +548,10 @@ void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
                 yield ? ImpliedYield(p, at, kEnglish) : ImpliedGrowth(p, at, kEnglish);
             const ImpliedFigure plain = yield ? reference::ImpliedYield(p, at, kEnglish)
                                               : reference::ImpliedGrowth(p, at, kEnglish);
-            const QString what = QString("%1 %2 %3 %4 %5 at %6, %7")
-                                     .arg(double(p.Earnings), 0, 'g', 9)
-                                     .arg(double(p.Dividends), 0, 'g', 9)
-                                     .arg(double(p.Growth), 0, 'g', 9)
-                                     .arg(double(p.Term), 0, 'g', 9)
-                                     .arg(double(p.Yield), 0, 'g', 9)
-                                     .arg(at, 0, 'g', 17)
-                                     .arg(yield ? "yield" : "growth");
-            QVERIFY2(quick.Result == plain.Result, qPrintable(what));
-            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Figure) ==
-                         std::bit_cast<std::uint32_t>(plain.Figure),
-                     qPrintable(what));
-            QVERIFY2(std::bit_cast<std::uint32_t>(quick.Value) ==
-                         std::bit_cast<std::uint32_t>(plain.Value),
-                     qPrintable(what));
+            const QString what =
+                figuresText(p) +
+                QString(" at %1, %2").arg(at, 0, 'g', 17).arg(yield ? "yield" : "growth");
+            QVERIFY2(sameAnswer(quick, plain), qPrintable(what));
             answered += quick.found();
         }
     }
