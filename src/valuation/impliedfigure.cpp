@@ -310,6 +310,18 @@ private:
     std::optional<bool> toldByZone(std::int64_t k);
     [[nodiscard]] std::int64_t modelStart() const;
     [[nodiscard]] std::int64_t quickModelStart() const;
+    // The model's distances the secant left: its last two points, which the widening meets again.
+    struct KnownPoints {
+        std::int64_t key[2] = {};
+        double distance[2] = {};
+        int count = 0;
+    };
+    [[nodiscard]] double knownDistance(const KnownPoints& known, std::int64_t k) const;
+    [[nodiscard]] std::optional<std::int64_t> endsTell() const;
+    [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints& known) const;
+    [[nodiscard]] std::optional<std::int64_t> widenAround(std::int64_t near,
+                                                          const KnownPoints& known, std::int64_t& a,
+                                                          std::int64_t& b) const;
     [[nodiscard]] std::optional<float> grid(float x) const {
         return quick_ ? quickGridFigure(x) : gridFigure(x, ns_);
     }
@@ -494,43 +506,58 @@ double Search::modelDistance(std::int64_t k) const {
 // keys around where it ends, widened until they hold the crossing and halved. The first key at
 // which the model reaches the price is the same whatever steps lead to it; where the secant
 // leaves the range or stalls, the halving over the whole range finds it.
-// The secant, the widening and the halving share the points already valued and each may end the
-// search; kept in one function, the search's start passes none of that state around.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::int64_t Search::quickModelStart() const {
-    std::int64_t a = low_, b = high_;
     // Where the value moves one way, the ends tell only where the widening below reaches them;
     // a value that may turn has them told first, as the halving does.
     const bool oneWay = failedBeyond_ != nullptr;
-    const auto endsTell = [&]() -> std::optional<std::int64_t> {
-        if (modelDistance(a) >= 0)
-            return a;
-        if (!(modelDistance(b) >= 0))
-            return b;
-        return std::nullopt;
-    };
     if (!oneWay) {
         if (const std::optional<std::int64_t> end = endsTell())
             return *end;
     }
+    std::int64_t a = low_, b = high_;
+    KnownPoints known;
+    if (const std::optional<std::int64_t> near = secantNear(known)) {
+        if (const std::optional<std::int64_t> end = widenAround(*near, known, a, b))
+            return *end;
+    } else if (oneWay) {
+        if (const std::optional<std::int64_t> end = endsTell())
+            return *end;
+    }
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (knownDistance(known, m) >= 0 ? b : a) = m;
+    }
+    return b;
+}
+
+double Search::knownDistance(const KnownPoints& known, std::int64_t k) const {
+    for (int i = 0; i < known.count; ++i) {
+        if (known.key[i] == k)
+            return known.distance[i];
+    }
+    return modelDistance(k);
+}
+
+// The range's end where the model is beyond the price at the low end, or short of it at the high
+// end: the halving's answer without a step.
+std::optional<std::int64_t> Search::endsTell() const {
+    if (modelDistance(low_) >= 0)
+        return low_;
+    if (!(modelDistance(high_) >= 0))
+        return high_;
+    return std::nullopt;
+}
+
+// The secant's steps from the figure as it stands (the solved figure of the row itself) until
+// two come within a key of each other: the last one, with both points' distances in `known`;
+// nothing where the secant leaves the range's figures or stalls.
+std::optional<std::int64_t> Search::secantNear(KnownPoints& known) const {
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
         return std::clamp(static_cast<float>(logScale ? std::exp(t) : t), lowFigure, highFigure);
     };
-    // The secant's last two points, which the widening below meets again.
-    std::int64_t knownKey[2] = {};
-    double knownDistance[2] = {};
-    int known = 0;
-    const auto distance = [&](std::int64_t k) {
-        for (int i = 0; i < known; ++i) {
-            if (knownKey[i] == k)
-                return knownDistance[i];
-        }
-        return modelDistance(k);
-    };
     const auto distanceAt = [&](double t) { return modelDistance(key(figureAt(t))); };
-    // The figure as it stands is where the secant starts: the solved figure of the row itself.
     ParameterSet marked = p_;
     set_(marked, std::numeric_limits<float>::quiet_NaN());
     const float own = std::isnan(marked.Yield) ? p_.Yield : p_.Growth;
@@ -541,12 +568,11 @@ std::int64_t Search::quickModelStart() const {
     double t1 = t0 + (logScale ? 0.01 : 0.1);
     double f0 = distanceAt(t0);
     double f1 = distanceAt(t1);
-    std::optional<std::int64_t> near;
     constexpr int kSecantSteps = 12;
     for (int i = 0; i < kSecantSteps && std::isfinite(f0) && std::isfinite(f1) && f1 != f0; ++i) {
         const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
         if (!std::isfinite(t2))
-            break;
+            return std::nullopt;
         const std::int64_t k1 = key(figureAt(t1));
         const std::int64_t k2 = key(figureAt(t2));
         t0 = t1;
@@ -554,54 +580,39 @@ std::int64_t Search::quickModelStart() const {
         t1 = t2;
         f1 = distanceAt(t2);
         if (std::llabs(k2 - k1) <= 1) {
-            near = k2; // within the range: figureAt keeps to it
-            knownKey[0] = k1;
-            knownDistance[0] = f0;
-            knownKey[1] = k2;
-            knownDistance[1] = f1;
-            known = 2;
-            break;
+            known = {{k1, k2}, {f0, f1}, 2};
+            return k2; // within the range: figureAt keeps to it
         }
     }
-    if (near) {
-        // Widen around it until the crossing lies between, then halve. A widening that reaches an
-        // end without the crossing finds the model beyond the price (or short of it) all the way:
-        // that end is the start, as the ends tell.
-        std::int64_t lo = *near, hi = lo;
-        if (distance(lo) >= 0) {
-            bool crossing = false;
-            for (std::int64_t step = 1; lo > a; step *= 2) {
-                hi = lo;
-                lo = std::max(a, hi - step);
-                if (!(distance(lo) >= 0)) {
-                    crossing = true;
-                    break;
-                }
+    return std::nullopt;
+}
+
+// Widened around `near` until the crossing lies between, narrowing [a, b] to it for the halving.
+// A widening that reaches an end without the crossing finds the model beyond the price (or short
+// of it) all the way: that end is the start, as the ends tell, and is returned.
+std::optional<std::int64_t> Search::widenAround(std::int64_t near, const KnownPoints& known,
+                                                std::int64_t& a, std::int64_t& b) const {
+    std::int64_t lo = near, hi = near;
+    if (knownDistance(known, lo) >= 0) {
+        for (std::int64_t step = 1; lo > a; step *= 2) {
+            hi = lo;
+            lo = std::max(a, hi - step);
+            if (!(knownDistance(known, lo) >= 0)) {
+                a = lo;
+                b = hi;
+                return std::nullopt;
             }
-            if (!crossing)
-                return a;
-        } else {
-            bool crossing = false;
-            for (std::int64_t step = 1; hi < b; step *= 2) {
-                lo = hi;
-                hi = std::min(b, lo + step);
-                if (distance(hi) >= 0) {
-                    crossing = true;
-                    break;
-                }
-            }
-            if (!crossing)
-                return b;
         }
-        a = lo;
-        b = hi;
-    } else if (oneWay) {
-        if (const std::optional<std::int64_t> end = endsTell())
-            return *end;
+        return a;
     }
-    while (b - a > 1) {
-        const std::int64_t m = a + (b - a) / 2;
-        (distance(m) >= 0 ? b : a) = m;
+    for (std::int64_t step = 1; hi < b; step *= 2) {
+        lo = hi;
+        hi = std::min(b, lo + step);
+        if (knownDistance(known, hi) >= 0) {
+            a = lo;
+            b = hi;
+            return std::nullopt;
+        }
     }
     return b;
 }
