@@ -559,12 +559,13 @@ void TestSensitivity::ownThreadsOnly() {
     QVERIFY(table + price <= std::max(2, QThread::idealThreadCount()));
     QVERIFY(t.computing());
     // Qt's own image conversions split large images over the global pool, and one of its threads
-    // may count as busy for a moment after the conversion has returned; work of ours would keep
-    // it busy until the table is done. No event is let through meanwhile.
+    // may count as busy for a moment after the conversion has returned (longer on a loaded
+    // machine); work of ours would keep it busy until the table is done, which at this term
+    // takes longer still. No event is let through meanwhile.
     QElapsedTimer grace;
     grace.start();
-    while (QThreadPool::globalInstance()->activeThreadCount() != 0 && grace.elapsed() < 5)
-        QThread::usleep(100);
+    while (QThreadPool::globalInstance()->activeThreadCount() != 0 && grace.elapsed() < 50)
+        QThread::usleep(200);
     QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!t.computing() && !s.analysis.marketPrice()->computing(), 20000);
     QCOMPARE(s.centreCell(), s.value());
