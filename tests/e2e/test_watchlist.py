@@ -76,6 +76,18 @@ class WatchListJourney(Journey):
                              text=True, timeout=20, env=dict(os.environ, LANG="C.UTF-8"))
         return out.stdout.splitlines()[0]
 
+    def opened_with_the_program(self, name):
+        """The list given on the command line, once its window shows the file."""
+        wl = self.list = WatchList(self.page)
+        self.page.wait_for(lambda: wl.title() == name, 10, "the list opens with the program")
+        return wl
+
+    def edit(self, row, col, text):
+        """A cell typed into as a user does: a click on it, the text, Return."""
+        self.list.click_cell(row, col)
+        self.page.type_keys(text)
+        self.page.press("Return")
+
     def open_window(self):
         page = self.page
         self.list = WatchList(page)
@@ -132,9 +144,7 @@ class PlainJourney(WatchListJourney):
         page.wait_for(lambda: self.read("priced.csv") == PRICED + "Zeta,2,1,10,5,8,\n", 5,
                       "the file holds the new row: %r" % self.paths["priced.csv"])
         # A change, then Esc: the question; Discard ends the window and keeps the file.
-        wl.click_cell(2, "Growth %")
-        page.type_keys("10")
-        page.press("Return")
+        self.edit(2, "Growth %", "10")
         page.wait_for(lambda: wl.cell(2, "Value") == value, 5, "Gamma is valued")
         page.press("Escape")
         page.wait_for(wl.question, 5, "closing asks about the change")
@@ -154,8 +164,7 @@ class GermanJourney(WatchListJourney):
 
     def test_a_semicolon_list_opens_from_the_command_line(self):
         page = self.page
-        wl = self.list = WatchList(page)
-        page.wait_for(lambda: wl.title() == "liste.csv", 10, "the list opens with the program")
+        wl = self.opened_with_the_program("liste.csv")
         self.assertEqual([wl.cell(r, "Value") for r in range(2)], ["33", "42 (No dividends)"])
         self.assertEqual(wl.cell(1, "Implied Yield"), "9,63%")
         self.assertEqual(wl.cell(0, "Margin of Safety"), "23,52% (above the price)")
@@ -166,9 +175,7 @@ class GermanJourney(WatchListJourney):
         self.assertEqual(page.editing.cells(), ["3,5", "0", "12", "10", "10"])
         # An edit in the decimal comma, saved with ';' and CRLF.
         self.open_window()
-        wl.click_cell(0, "Price")
-        page.type_keys("40,5")
-        page.press("Return")
+        self.edit(0, "Price", "40,5")
         page.wait_for(lambda: wl.cell(0, "Margin of Safety") == "no margin (below the price)", 5,
                       "the margin follows")
         page.press("ctrl+s")
@@ -185,8 +192,7 @@ class DarkJourney(WatchListJourney):
 
     def test_colours_readable_on_a_dark_palette(self):
         page = self.page
-        wl = self.list = WatchList(page)
-        page.wait_for(lambda: wl.title() == "priced.csv", 10, "the list opens with the program")
+        wl = self.opened_with_the_program("priced.csv")
         page.wait_for(lambda: wl.cell(0, "Margin of Safety") == "23.52% (above the price)", 5,
                       "valued")
         shot = os.path.join(self.session.artifacts, self.journey_name + ".screen.png")
@@ -219,11 +225,8 @@ class SaveAsJourney(WatchListJourney):
 
     def test_save_as_writes_a_new_file_and_leaves_the_old_one(self):
         page = self.page
-        wl = self.list = WatchList(page)
-        page.wait_for(lambda: wl.title() == "priced.csv", 10, "the list opens with the program")
-        wl.click_cell(0, "Price")
-        page.type_keys("30")
-        page.press("Return")
+        wl = self.opened_with_the_program("priced.csv")
+        self.edit(0, "Price", "30")
         page.wait_for(lambda: wl.cell(0, "Price") == "30", 5, "the price is changed")
         page.press("ctrl+shift+s")
         page.wait_for(lambda: wl.dialog("Save Watch List"), 5, "the save dialog opens")
@@ -279,9 +282,7 @@ class _DropJourney(WatchListJourney):
         page.wait_for(lambda: wl.title() == "priced.csv", 5, "the dropped list opens")
         self.assertEqual(wl.rows(), 3)
         # A change, then another file dropped on the list itself: the question comes first.
-        wl.click_cell(0, "Price")
-        page.type_keys("30")
-        page.press("Return")
+        self.edit(0, "Price", "30")
         page.wait_for(lambda: wl.cell(0, "Price") == "30", 5, "the price is changed")
         second = [file_url(self.paths["second.csv"])]
         lx, ly = self.centre(extents(wl.window()))

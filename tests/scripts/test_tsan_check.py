@@ -9,21 +9,21 @@ interceptor first, then the code that called it.
 """
 
 import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "tsan-check")
 SUPPRESSIONS = os.path.join(ROOT, "tests", "tsan.supp")
 
-loader = importlib.machinery.SourceFileLoader("tsan_check", SCRIPT)
-spec = importlib.util.spec_from_loader("tsan_check", loader)
-check = importlib.util.module_from_spec(spec)
-loader.exec_module(check)
+# The script has no .py ending: loaded by its path into a module of its own.
+check = types.ModuleType("tsan_check")
+check.__file__ = SCRIPT
+importlib.machinery.SourceFileLoader("tsan_check", SCRIPT).exec_module(check)
 
 # Frames by where they run.
 NEW = "operator new(unsigned long) ../../../../src/libsanitizer/tsan/tsan_new_delete.cpp:64 (libtsan.so.2+0x87323)"
