@@ -308,6 +308,8 @@ private:
     [[nodiscard]] double modelDistance(std::int64_t k) const;
     [[nodiscard]] std::optional<bool> predictedBeyond(std::int64_t k) const;
     std::optional<bool> toldByZone(std::int64_t k);
+    std::optional<Answer> walkFrom(std::int64_t start);
+    void startAt(std::int64_t start);
     [[nodiscard]] std::int64_t modelStart() const;
     [[nodiscard]] std::int64_t quickModelStart() const;
     // The model's distances the secant left: its last two points, which the widening meets again.
@@ -658,12 +660,62 @@ std::optional<float> Search::gridAtOrAbove(float x) const {
     return std::nullopt;
 }
 
+void Search::startAt(std::int64_t start) {
+    start_ = start;
+    above_ = below_ = Zone{start}; // no key told yet
+}
+
+// Where the value moves one way, so does the engine's: each of its steps is a rounding, a
+// product, quotient or sum, or a pow of a base that moves one way with the figure, and each of
+// those keeps the order of its operands (pow within a unit in the last place keeps it for bases
+// a float apart); its failures lie at the ends, on the sides failedBeyond tells. Whether a key
+// lies beyond the price thus changes once over the range, and every bracket that holds the
+// change finds the same two keys. The walk from the model's start, in doubling steps, holds it
+// within a few keys where the halving from a wide bracket takes a dozen. Where it meets an end
+// of the range or finds no answer, nothing is kept: the search as written then answers, with
+// its own account of where Evaluate succeeded.
+std::optional<Answer> Search::walkFrom(std::int64_t start) {
+    startAt(start);
+    std::int64_t a = start, b = start;
+    if (beyond(start)) {
+        for (std::int64_t step = 1;; step *= 2) {
+            if (a == low_)
+                return std::nullopt;
+            b = a;
+            a = std::max(low_, b - step);
+            if (!beyond(a))
+                break;
+        }
+    } else {
+        for (std::int64_t step = 1;; step *= 2) {
+            if (b == high_)
+                return std::nullopt;
+            a = b;
+            b = std::min(high_, a + step);
+            if (beyond(b))
+                break;
+        }
+    }
+    while (b - a > 1) {
+        const std::int64_t m = a + (b - a) / 2;
+        (beyond(m) ? b : a) = m;
+    }
+    const std::optional<float> candidates[2] = {gridAtOrBelow(fromKey(a)),
+                                                gridAtOrAbove(fromKey(b))};
+    return bestOf(candidates);
+}
+
 std::optional<Answer> Search::run() {
+    const std::int64_t start = modelStart();
+    if (quick_ && failedBeyond_) {
+        if (std::optional<Answer> found = walkFrom(start))
+            return found;
+        points_.clear();
+        predicted_ = false;
+    }
     // Bracket: a key before the answer and one at or beyond it, close to the model's start,
     // widening 32-fold until found or the range ends (at most six steps each way).
-    const std::int64_t start = modelStart();
-    start_ = start;
-    above_.outer = below_.outer = start; // no key told yet
+    startAt(start);
     std::int64_t width = 1024;
     std::int64_t a = std::max(low_, start - width);
     std::int64_t b = std::min(high_, start + width);

@@ -32,6 +32,7 @@ private slots:
     void quickSearchIsTheReference();
     void quickSearchIsTheReferenceOnHardFigures_data();
     void quickSearchIsTheReferenceOnHardFigures();
+    void valueMovesOneWayFloatByFloat();
 };
 
 void TestImpliedFigure::impliedFigureGivesPrice_data() {
@@ -558,6 +559,45 @@ void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
     // Answers among them, where the figures allow: the figures are compared, not statuses alone.
     if (kind != 5)
         QVERIFY(answered > draws / 2);
+}
+
+// What the quick search's walk from the model's start rests on: where the value moves one way,
+// the engine's float does too, float by float, roundings and all, with its failures at the ends
+// only (above the growths and yields it values, or below the yields). Over runs of consecutive
+// figures of each hard kind and of ordinary ones.
+void TestImpliedFigure::valueMovesOneWayFloatByFloat() {
+    QRandomGenerator rng(4096);
+    int scanned = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::optional<double> price;
+        const int kind = int(rng.bounded(5)); // 4: ordinary figures
+        ParameterSet p = hardFigures(rng, kind == 4 ? 6 : kind, price);
+        if (!(p.Earnings > 0 && p.Dividends >= 0 && p.Term > 0 && p.Yield > 0))
+            continue;
+        for (const bool yield : {true, false}) {
+            ParameterSet q = p;
+            float& figure = yield ? q.Yield : q.Growth;
+            figure = std::nextafter(figure, -kInf);
+            for (int k = 0; k < 60; ++k)
+                figure = std::nextafter(figure, -kInf);
+            std::optional<float> last;
+            bool failedAbove = false; // a failure after a value: no value may follow
+            for (int k = 0; k < 120; ++k, figure = std::nextafter(figure, kInf)) {
+                const QString what = figuresText(q) + (yield ? " yield" : " growth");
+                if (ComputeValue(q) != Outcome::Value) {
+                    failedAbove = failedAbove || last.has_value();
+                    continue;
+                }
+                QVERIFY2(!failedAbove, qPrintable(what));
+                if (last)
+                    QVERIFY2(yield ? q.TheoreticValue <= *last : q.TheoreticValue >= *last,
+                             qPrintable(what));
+                last = q.TheoreticValue;
+            }
+            scanned += last.has_value();
+        }
+    }
+    QVERIFY(scanned > 500);
 }
 
 QTEST_APPLESS_MAIN(TestImpliedFigure)
