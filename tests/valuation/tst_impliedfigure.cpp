@@ -561,6 +561,33 @@ void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
         QVERIFY(answered > draws / 2);
 }
 
+namespace {
+
+// Over 120 consecutive floats of the solved figure from a little below its own: whether the
+// engine's value moves one way (down as the yield rises, up as the growth does), with no value
+// after a failure that followed one. Into `valued`, whether any figure was valued.
+bool movesOneWay(ParameterSet q, bool yield, bool& valued) {
+    float& figure = yield ? q.Yield : q.Growth;
+    for (int k = 0; k < 60; ++k)
+        figure = std::nextafter(figure, -kInf);
+    std::optional<float> last;
+    bool failedAfterValue = false;
+    for (int k = 0; k < 120; ++k, figure = std::nextafter(figure, kInf)) {
+        if (ComputeValue(q) != Outcome::Value) {
+            failedAfterValue = failedAfterValue || last.has_value();
+            continue;
+        }
+        const float value = q.TheoreticValue;
+        if (failedAfterValue || (last && (yield ? value > *last : value < *last)))
+            return false;
+        last = value;
+    }
+    valued = last.has_value();
+    return true;
+}
+
+} // namespace
+
 // What the quick search's walk from the model's start rests on: where the value moves one way,
 // the engine's float does too, float by float, roundings and all, with its failures at the ends
 // only (above the growths and yields it values, or below the yields). Over runs of consecutive
@@ -571,30 +598,14 @@ void TestImpliedFigure::valueMovesOneWayFloatByFloat() {
     for (int i = 0; i < 600; ++i) {
         std::optional<double> price;
         const int kind = int(rng.bounded(5)); // 4: ordinary figures
-        ParameterSet p = hardFigures(rng, kind == 4 ? 6 : kind, price);
+        const ParameterSet p = hardFigures(rng, kind == 4 ? 6 : kind, price);
         if (!(p.Earnings > 0 && p.Dividends >= 0 && p.Term > 0 && p.Yield > 0))
             continue;
         for (const bool yield : {true, false}) {
-            ParameterSet q = p;
-            float& figure = yield ? q.Yield : q.Growth;
-            figure = std::nextafter(figure, -kInf);
-            for (int k = 0; k < 60; ++k)
-                figure = std::nextafter(figure, -kInf);
-            std::optional<float> last;
-            bool failedAbove = false; // a failure after a value: no value may follow
-            for (int k = 0; k < 120; ++k, figure = std::nextafter(figure, kInf)) {
-                const QString what = figuresText(q) + (yield ? " yield" : " growth");
-                if (ComputeValue(q) != Outcome::Value) {
-                    failedAbove = failedAbove || last.has_value();
-                    continue;
-                }
-                QVERIFY2(!failedAbove, qPrintable(what));
-                if (last)
-                    QVERIFY2(yield ? q.TheoreticValue <= *last : q.TheoreticValue >= *last,
-                             qPrintable(what));
-                last = q.TheoreticValue;
-            }
-            scanned += last.has_value();
+            bool valued = false;
+            QVERIFY2(movesOneWay(p, yield, valued),
+                     qPrintable(figuresText(p) + (yield ? " yield" : " growth")));
+            scanned += valued;
         }
     }
     QVERIFY(scanned > 500);
