@@ -706,13 +706,16 @@ std::optional<Answer> Search::walkFrom(std::int64_t start) {
 }
 
 std::optional<Answer> Search::run() {
-    const std::int64_t start = modelStart();
     if (quick_ && failedBeyond_) {
-        if (std::optional<Answer> found = walkFrom(start))
+        // Any start gives the walk the same answer: where the secant comes to rest will do.
+        KnownPoints known;
+        const std::optional<std::int64_t> near = secantNear(known);
+        if (std::optional<Answer> found = walkFrom(near ? *near : modelStart()))
             return found;
         points_.clear();
         predicted_ = false;
     }
+    const std::int64_t start = modelStart();
     // Bracket: a key before the answer and one at or beyond it, close to the model's start,
     // widening 32-fold until found or the range ends (at most six steps each way).
     startAt(start);
