@@ -964,7 +964,8 @@ ImpliedFigure solveTurning(const ParameterSet& p, bool yield, float low, float h
 
 // quick: the searches' shortcuts, each giving the same figure as the steps written out: the
 // value box's checks without its arithmetic, a start by false position instead of bisection,
-// points the model tells with certainty left unevaluated, grid figures read without texts.
+// where the value moves one way a walk from that start instead of a wide bracket, points the
+// model tells with certainty left unevaluated, grid figures read without texts.
 ImpliedFigure solve(const ParameterSet& p, Solved solved, double price, const NumberSettings& ns,
                     bool quick) {
     const bool yield = solved == Solved::Yield;
