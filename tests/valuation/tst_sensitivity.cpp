@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -23,6 +25,8 @@ private slots:
     void tableCellsAreWhatTheWindowShows();
     void tableOptions();
     void rowsFilledApart();
+    void cellsAreTheEnginesToTheBit_data();
+    void cellsAreTheEnginesToTheBit();
 };
 
 void TestSensitivity::tableCentreIsValueBox_data() {
@@ -190,6 +194,68 @@ void TestSensitivity::rowsFilledApart() {
         ParameterSet centre = p;
         QCOMPARE(CellText(parts, parts.at(6, 4)), Evaluate(centre, kGerman).Text);
     }
+}
+
+// The cells share their rows' and columns' powers; each is still ComputeValue on its row's and
+// column's figures, outcome and float to the bit, also where some cells of a row or column fail
+// and others do not: values past the float range, powers past the double range or at 0, a
+// column at a yield of 0, figures the checks refuse.
+void TestSensitivity::cellsAreTheEnginesToTheBit_data() {
+    testing::addFigureColumns();
+    QTest::addColumn<double>("growthStep");
+    QTest::addColumn<double>("yieldStep");
+    // clang-format off
+    //                                          E       D       G       T        Y      steps
+    QTest::newRow("ordinary")                << 2.f  << 1.f  << 10.f << 5.f   << 8.f  << 2.0 << 1.0;
+    QTest::newRow("no dividends")            << 3.5f << 0.f  << 12.f << 10.f  << 10.f << 2.0 << 1.0;
+    QTest::newRow("fractional term")         << 1.f  << 0.5f << 0.1f << 2.5f  << 6.3f << 0.7 << 0.3;
+    QTest::newRow("term below a year")       << 1.f  << 0.5f << 3.f  << 0.25f << 6.f  << 2.0 << 1.0;
+    QTest::newRow("negative term")           << 1.f  << 0.5f << 3.f  << -7.f  << 6.f  << 2.0 << 1.0;
+    QTest::newRow("a column at a yield of 0") << 2.f << 1.f  << 10.f << 5.f   << 2.f  << 2.0 << 1.0;
+    QTest::newRow("growth to -100")          << 2.f  << 1.f  << -96.f << 30.f << 8.f  << 1.0 << 1.0;
+    QTest::newRow("yield to -100")           << 2.f  << 1.f  << 10.f << 30.f  << -97.f << 2.0 << 1.0;
+    QTest::newRow("values past the floats")  << 1e30f << 1e30f << 400.f << 60.f << 0.5f << 100.0 << 0.2;
+    QTest::newRow("powers past the doubles") << 2.f  << 1.f  << 5.f  << 500.f << 200.f << 2.0 << 50.0;
+    QTest::newRow("long whole term")         << 2.f  << 1.f  << 0.5f << 1200.f << 5.f << 0.5 << 0.5;
+    QTest::newRow("earnings missing")        << 0.f  << 1.f  << 10.f << 5.f   << 8.f  << 2.0 << 1.0;
+    QTest::newRow("term too long")           << 2.f  << 1.f  << 10.f << 20000.f << 8.f << 2.0 << 1.0;
+    QTest::newRow("NaN dividends")           << 2.f  << kNaN << 10.f << 5.f   << 8.f  << 2.0 << 1.0;
+    // clang-format on
+}
+
+void TestSensitivity::cellsAreTheEnginesToTheBit() {
+    const ParameterSet p = fetchFigures();
+    QFETCH(double, growthStep);
+    QFETCH(double, yieldStep);
+    SensitivityOptions options;
+    options.GrowthStep = growthStep;
+    options.YieldStep = yieldStep;
+    const SensitivityTable table = ComputeSensitivity(p, kEnglish, options);
+    int valued = 0;
+    for (int row = 0; row < int(table.Growths.size()); ++row) {
+        for (int column = 0; column < int(table.Yields.size()); ++column) {
+            const SensitivityCell& cell = table.at(row, column);
+            const QString where = QString("row %1, column %2").arg(row).arg(column);
+            if (table.Growths[std::size_t(row)].Failed ||
+                table.Yields[std::size_t(column)].Failed) {
+                QVERIFY2(cell.Result == Outcome::Incorrect, qPrintable(where));
+                continue;
+            }
+            ParameterSet q = p;
+            q.Growth = table.Growths[std::size_t(row)].Figure;
+            q.Yield = table.Yields[std::size_t(column)].Figure;
+            const Outcome outcome = ComputeValue(q);
+            QVERIFY2(cell.Result == outcome, qPrintable(where));
+            const float value = outcome == Outcome::Value ? q.TheoreticValue : 0.0f;
+            QVERIFY2(std::bit_cast<std::uint32_t>(cell.Value) ==
+                         std::bit_cast<std::uint32_t>(value),
+                     qPrintable(where));
+            valued += outcome == Outcome::Value;
+        }
+    }
+    // Which rows hold values and failures side by side is the figures' own; most hold some.
+    if (p.Earnings != 0 && p.Term <= kTermCap && std::isfinite(p.Dividends))
+        QVERIFY(valued > 0);
 }
 
 QTEST_APPLESS_MAIN(TestSensitivity)
