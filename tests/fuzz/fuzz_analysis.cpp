@@ -9,7 +9,8 @@
 // within half a cent or 0.1 % of the price, and whose shown text is a two-decimal text with "%"
 // (more decimals only where two would read 0). A price taken from a grid figure's value, the
 // other figures where the value moves one way, is always answered. There, a price at least 1 %
-// higher gives a yield no higher and a growth no lower. A hang shows as libFuzzer's -timeout.
+// higher gives a yield no higher and a growth no lower. The quick solvers give the step-by-step
+// reference's status, figure and value to the bit. A hang shows as libFuzzer's -timeout.
 
 #include "fuzz_support.h"
 #include "numbers/readings.h"
@@ -204,6 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool yield : {true, false}) {
         const ImpliedFigure found = solve(p, yield, price, ns);
         checkFound(p, yield, price, ns, found);
+        const ImpliedFigure plain =
+            yield ? reference::ImpliedYield(p, price, ns) : reference::ImpliedGrowth(p, price, ns);
+        FUZZ_CHECK(found.Result == plain.Result &&
+                       std::bit_cast<std::uint32_t>(found.Figure) ==
+                           std::bit_cast<std::uint32_t>(plain.Figure) &&
+                       std::bit_cast<std::uint32_t>(found.Value) ==
+                           std::bit_cast<std::uint32_t>(plain.Value),
+                   figures(p) + ", price " + hexFloat(price) + ": the reference gives " +
+                       ImpliedFigureText(plain, ns) + " at " + hexFloat(plain.Figure));
         if (mustAnswer == yield)
             FUZZ_CHECK(found.found(),
                        figures(p) + ": the value " + hexFloat(price) +
