@@ -221,11 +221,13 @@ struct Target {
     PriceText text;
 };
 
-// A figure a search evaluated: its key, whether Evaluate gave a value, and the value.
+// A figure a search evaluated: its key, whether Evaluate gave a value, and the value; and
+// whether the search's present steps asked for it (a value is kept for steps that come after).
 struct Point {
     std::int64_t at = 0;
     bool ok = false;
     float value = 0;
+    bool asked = true;
 };
 
 // The grid figure a search settles on, and whether the value box shows the price's text there.
@@ -274,8 +276,8 @@ public:
     // After run: whether Evaluate succeeded anywhere. It does at the crossing of the price, or
     // at the end of the range the price lies beyond, wherever it succeeds in the range at all.
     [[nodiscard]] bool anySucceeded() const {
-        return predicted_ ||
-               std::any_of(points_.begin(), points_.end(), [](const Point& p) { return p.ok; });
+        return predicted_ || std::any_of(points_.begin(), points_.end(),
+                                         [](const Point& p) { return p.ok && p.asked; });
     }
     // After run: whether the value crosses the price inside the range between two figures that
     // Evaluate values, whether or not a grid figure there comes close enough.
@@ -321,6 +323,12 @@ private:
     [[nodiscard]] double knownDistance(const KnownPoints& known, std::int64_t k) const;
     [[nodiscard]] std::optional<std::int64_t> endsTell() const;
     [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints& known) const;
+    // The secant's steps, taken once for the walk and the model's start.
+    struct Secant {
+        std::optional<std::int64_t> near;
+        KnownPoints known;
+    };
+    [[nodiscard]] const Secant& secant() const;
     [[nodiscard]] std::optional<std::int64_t> widenAround(std::int64_t near,
                                                           const KnownPoints& known, std::int64_t& a,
                                                           std::int64_t& b) const;
@@ -344,6 +352,7 @@ private:
     const NumberSettings& ns_;
     bool quick_;
     std::optional<SearchValuer> valuer_; // quick: ComputeValue's values, sooner
+    mutable std::optional<Secant> secant_;
     // The largest relative error of the engine's value against the model, where it can be
     // told; 0 otherwise.
     double bound_ = 0;
@@ -352,6 +361,9 @@ private:
     bool predicted_ = false; // a point was told by the model, where Evaluate succeeds
     std::int64_t start_ = 0;
     static constexpr std::int64_t kNearStart = 24;
+    // The walk's farthest step: as far as the bracket of the search as written reaches.
+    static constexpr std::int64_t kWalkMost = 1024;
+    bool failureMet_ = false; // Evaluate failed at a key beyond asked for
     // The zones of toldByZone: from kZoneInner keys off the start out to the farthest key told.
     static constexpr std::int64_t kZoneInner = 32;
     struct Zone {
@@ -369,9 +381,11 @@ private:
 };
 
 const Point& Search::evaluate(std::int64_t k) {
-    for (const Point& point : points_) {
-        if (point.at == k)
+    for (Point& point : points_) {
+        if (point.at == k) {
+            point.asked = true;
             return point;
+        }
     }
     ParameterSet q = at(k);
     const Outcome outcome = valuer_ ? valuer_->value(q) : ComputeValue(q);
@@ -472,8 +486,10 @@ bool Search::beyond(std::int64_t k) {
         return *told;
     }
     const Point& point = evaluate(k);
-    if (!point.ok)
+    if (!point.ok) {
+        failureMet_ = true;
         return failedBeyond_ ? failedBeyond_(at(k)) : modelBeyond(k);
+    }
     const double value = point.value;
     return rising_ ? value >= target_.price : value <= target_.price;
 }
@@ -517,8 +533,8 @@ std::int64_t Search::quickModelStart() const {
             return *end;
     }
     std::int64_t a = low_, b = high_;
-    KnownPoints known;
-    if (const std::optional<std::int64_t> near = secantNear(known)) {
+    const KnownPoints& known = secant().known;
+    if (const std::optional<std::int64_t> near = secant().near) {
         if (const std::optional<std::int64_t> end = widenAround(*near, known, a, b))
             return *end;
     } else if (oneWay) {
@@ -538,6 +554,15 @@ double Search::knownDistance(const KnownPoints& known, std::int64_t k) const {
             return known.distance[i];
     }
     return modelDistance(k);
+}
+
+const Search::Secant& Search::secant() const {
+    if (!secant_) {
+        Secant steps;
+        steps.near = secantNear(steps.known);
+        secant_ = steps;
+    }
+    return *secant_;
 }
 
 // The range's end where the model is beyond the price at the low end, or short of it at the high
@@ -671,51 +696,70 @@ void Search::startAt(std::int64_t start) {
 // a float apart); its failures lie at the ends, on the sides failedBeyond tells. Whether a key
 // lies beyond the price thus changes once over the range, and every bracket that holds the
 // change finds the same two keys. The walk from the model's start, in doubling steps, holds it
-// within a few keys where the halving from a wide bracket takes a dozen. Where it meets an end
-// of the range or finds no answer, nothing is kept: the search as written then answers, with
-// its own account of where Evaluate succeeded.
+// within a few keys where the halving from a wide bracket takes a dozen. It is for the figures
+// whose values all succeed near the price: where Evaluate fails at a key it asks for, where its
+// steps pass the wide bracket's reach, where it meets an end of the range or finds no answer,
+// the search as written answers instead, with its own account of where Evaluate succeeded.
 std::optional<Answer> Search::walkFrom(std::int64_t start) {
     startAt(start);
+    failureMet_ = false;
+    // Whether k lies beyond the price; nothing once Evaluate has failed.
+    const auto walked = [this](std::int64_t k) -> std::optional<bool> {
+        const bool told = beyond(k);
+        if (failureMet_)
+            return std::nullopt;
+        return told;
+    };
+    const std::optional<bool> atStart = walked(start);
+    if (!atStart)
+        return std::nullopt;
     std::int64_t a = start, b = start;
-    if (beyond(start)) {
-        for (std::int64_t step = 1;; step *= 2) {
-            if (a == low_)
-                return std::nullopt;
+    for (std::int64_t step = 1;; step *= 2) {
+        if ((*atStart ? a == low_ : b == high_) || step > kWalkMost)
+            return std::nullopt;
+        if (*atStart) {
             b = a;
             a = std::max(low_, b - step);
-            if (!beyond(a))
-                break;
-        }
-    } else {
-        for (std::int64_t step = 1;; step *= 2) {
-            if (b == high_)
-                return std::nullopt;
+        } else {
             a = b;
             b = std::min(high_, a + step);
-            if (beyond(b))
-                break;
         }
+        const std::optional<bool> told = walked(*atStart ? a : b);
+        if (!told)
+            return std::nullopt;
+        if (*told != *atStart)
+            break;
     }
     while (b - a > 1) {
         const std::int64_t m = a + (b - a) / 2;
-        (beyond(m) ? b : a) = m;
+        const std::optional<bool> told = walked(m);
+        if (!told)
+            return std::nullopt;
+        (*told ? b : a) = m;
     }
     const std::optional<float> candidates[2] = {gridAtOrBelow(fromKey(a)),
                                                 gridAtOrAbove(fromKey(b))};
-    return bestOf(candidates);
+    std::optional<Answer> best = bestOf(candidates);
+    if (failureMet_)
+        return std::nullopt;
+    return best;
 }
 
 std::optional<Answer> Search::run() {
+    std::optional<std::int64_t> modelStarted;
     if (quick_ && failedBeyond_) {
         // Any start gives the walk the same answer: where the secant comes to rest will do.
-        KnownPoints known;
-        const std::optional<std::int64_t> near = secantNear(known);
-        if (std::optional<Answer> found = walkFrom(near ? *near : modelStart()))
+        const std::optional<std::int64_t> near = secant().near;
+        if (!near)
+            modelStarted = modelStart();
+        if (std::optional<Answer> found = walkFrom(near ? *near : *modelStarted))
             return found;
-        points_.clear();
+        // The values stay; what the search as written asks for is its own.
+        for (Point& point : points_)
+            point.asked = false;
         predicted_ = false;
     }
-    const std::int64_t start = modelStart();
+    const std::int64_t start = modelStarted ? *modelStarted : modelStart();
     // Bracket: a key before the answer and one at or beyond it, close to the model's start,
     // widening 32-fold until found or the range ends (at most six steps each way).
     startAt(start);
