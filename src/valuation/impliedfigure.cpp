@@ -322,13 +322,9 @@ private:
     };
     [[nodiscard]] double knownDistance(const KnownPoints& known, std::int64_t k) const;
     [[nodiscard]] std::optional<std::int64_t> endsTell() const;
-    [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints& known) const;
-    // The secant's steps, taken once for the walk and the model's start.
-    struct Secant {
-        std::optional<std::int64_t> near;
-        KnownPoints known;
-    };
-    [[nodiscard]] const Secant& secant() const;
+    // `rough`: the model in plain doubles, for a start that need not be the model's own.
+    [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints& known, bool rough) const;
+    [[nodiscard]] double roughDistance(std::int64_t k) const;
     [[nodiscard]] std::optional<std::int64_t> widenAround(std::int64_t near,
                                                           const KnownPoints& known, std::int64_t& a,
                                                           std::int64_t& b) const;
@@ -352,7 +348,6 @@ private:
     const NumberSettings& ns_;
     bool quick_;
     std::optional<SearchValuer> valuer_; // quick: ComputeValue's values, sooner
-    mutable std::optional<Secant> secant_;
     // The largest relative error of the engine's value against the model, where it can be
     // told; 0 otherwise.
     double bound_ = 0;
@@ -519,6 +514,30 @@ double Search::modelDistance(std::int64_t k) const {
     return rising_ ? value.ln - target_.lnPrice : target_.lnPrice - value.ln;
 }
 
+// modelDistance for the walk's start, which any key will do for: the value as a geometric sum
+// of the rates' ratio in plain doubles (two transcendental calls where the model takes seven),
+// where that lies well within range and the ratio clear of 1; the model elsewhere.
+double Search::roughDistance(std::int64_t k) const {
+    const ParameterSet q = at(k);
+    const double y = q.Yield / 100.0f;
+    const double ratio = (1.0 + static_cast<double>(q.Growth / 100.0f)) / (1.0 + y);
+    const double T = q.Term;
+    constexpr double kClearOfOne = 1e-4;
+    if (!(y > 0) || !(std::fabs(ratio - 1) > kClearOfOne))
+        return modelDistance(k);
+    const double power = std::pow(ratio, T);
+    double value = static_cast<double>(q.Earnings) * power / y;
+    if (q.Dividends != 0.0f && T >= 1.0) {
+        const double years = std::floor(T);
+        const double last = years == T ? power : std::pow(ratio, years);
+        value += static_cast<double>(q.Dividends) * ratio * (last - 1) / (ratio - 1);
+    }
+    if (!(value > 1e-300 && value < 1e300))
+        return modelDistance(k);
+    const double ln = std::log(value);
+    return rising_ ? ln - target_.lnPrice : target_.lnPrice - ln;
+}
+
 // The key modelStart finds, found sooner: the secant method on the model from the figure as it
 // stands (over the yield's logarithm, or the growth itself, where the model is smooth), then the
 // keys around where it ends, widened until they hold the crossing and halved. The first key at
@@ -533,8 +552,8 @@ std::int64_t Search::quickModelStart() const {
             return *end;
     }
     std::int64_t a = low_, b = high_;
-    const KnownPoints& known = secant().known;
-    if (const std::optional<std::int64_t> near = secant().near) {
+    KnownPoints known;
+    if (const std::optional<std::int64_t> near = secantNear(known, false)) {
         if (const std::optional<std::int64_t> end = widenAround(*near, known, a, b))
             return *end;
     } else if (oneWay) {
@@ -556,15 +575,6 @@ double Search::knownDistance(const KnownPoints& known, std::int64_t k) const {
     return modelDistance(k);
 }
 
-const Search::Secant& Search::secant() const {
-    if (!secant_) {
-        Secant steps;
-        steps.near = secantNear(steps.known);
-        secant_ = steps;
-    }
-    return *secant_;
-}
-
 // The range's end where the model is beyond the price at the low end, or short of it at the high
 // end: the halving's answer without a step.
 std::optional<std::int64_t> Search::endsTell() const {
@@ -578,13 +588,16 @@ std::optional<std::int64_t> Search::endsTell() const {
 // The secant's steps from the figure as it stands (the solved figure of the row itself) until
 // two come within a key of each other: the last one, with both points' distances in `known`;
 // nothing where the secant leaves the range's figures or stalls.
-std::optional<std::int64_t> Search::secantNear(KnownPoints& known) const {
+std::optional<std::int64_t> Search::secantNear(KnownPoints& known, bool rough) const {
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
         return std::clamp(static_cast<float>(logScale ? std::exp(t) : t), lowFigure, highFigure);
     };
-    const auto distanceAt = [&](double t) { return modelDistance(key(figureAt(t))); };
+    const auto distanceAt = [&](double t) {
+        const std::int64_t k = key(figureAt(t));
+        return rough ? roughDistance(k) : modelDistance(k);
+    };
     ParameterSet marked = p_;
     set_(marked, std::numeric_limits<float>::quiet_NaN());
     const float own = std::isnan(marked.Yield) ? p_.Yield : p_.Growth;
@@ -749,7 +762,8 @@ std::optional<Answer> Search::run() {
     std::optional<std::int64_t> modelStarted;
     if (quick_ && failedBeyond_) {
         // Any start gives the walk the same answer: where the secant comes to rest will do.
-        const std::optional<std::int64_t> near = secant().near;
+        KnownPoints unused;
+        const std::optional<std::int64_t> near = secantNear(unused, true);
         if (!near)
             modelStarted = modelStart();
         if (std::optional<Answer> found = walkFrom(near ? *near : *modelStarted))
