@@ -358,7 +358,7 @@ private:
     static constexpr std::int64_t kNearStart = 24;
     // The walk's farthest step: as far as the bracket of the search as written reaches.
     static constexpr std::int64_t kWalkMost = 1024;
-    bool failureMet_ = false; // Evaluate failed at a key beyond asked for
+    bool failureMet_ = false; // Evaluate failed at a key that beyond() was asked about
     // The zones of toldByZone: from kZoneInner keys off the start out to the farthest key told.
     static constexpr std::int64_t kZoneInner = 32;
     struct Zone {
@@ -514,9 +514,9 @@ double Search::modelDistance(std::int64_t k) const {
     return rising_ ? value.ln - target_.lnPrice : target_.lnPrice - value.ln;
 }
 
-// modelDistance for the walk's start, which any key will do for: the value as a geometric sum
-// of the rates' ratio in plain doubles (two transcendental calls where the model takes seven),
-// where that lies well within range and the ratio clear of 1; the model elsewhere.
+// The model's distance from the price for the walk's start, where any key will do: the value as
+// a geometric sum of the rates' ratio in plain doubles (two transcendental calls where the model
+// takes seven), where that lies well within range and the ratio clear of 1; the model elsewhere.
 double Search::roughDistance(std::int64_t k) const {
     const ParameterSet q = at(k);
     const double y = q.Yield / 100.0f;
@@ -708,11 +708,12 @@ void Search::startAt(std::int64_t start) {
 // those keeps the order of its operands (pow within a unit in the last place keeps it for bases
 // a float apart); its failures lie at the ends, on the sides failedBeyond tells. Whether a key
 // lies beyond the price thus changes once over the range, and every bracket that holds the
-// change finds the same two keys. The walk from the model's start, in doubling steps, holds it
-// within a few keys where the halving from a wide bracket takes a dozen. It is for the figures
-// whose values all succeed near the price: where Evaluate fails at a key it asks for, where its
-// steps pass the wide bracket's reach, where it meets an end of the range or finds no answer,
-// the search as written answers instead, with its own account of where Evaluate succeeded.
+// change finds the same two keys. The walk from where the secant comes to rest, in doubling
+// steps, holds it within a few keys where the halving from a wide bracket takes a dozen. It is
+// for the figures whose values all succeed near the price: where Evaluate fails at a key it asks
+// for, where its steps pass the wide bracket's reach, where it meets an end of the range or
+// finds no answer, the search as written answers instead, with its own account of where
+// Evaluate succeeded.
 std::optional<Answer> Search::walkFrom(std::int64_t start) {
     startAt(start);
     failureMet_ = false;
@@ -752,10 +753,7 @@ std::optional<Answer> Search::walkFrom(std::int64_t start) {
     }
     const std::optional<float> candidates[2] = {gridAtOrBelow(fromKey(a)),
                                                 gridAtOrAbove(fromKey(b))};
-    std::optional<Answer> best = bestOf(candidates);
-    if (failureMet_)
-        return std::nullopt;
-    return best;
+    return bestOf(candidates);
 }
 
 std::optional<Answer> Search::run() {
