@@ -588,10 +588,10 @@ bool movesOneWay(ParameterSet q, bool yield, bool& valued) {
 
 } // namespace
 
-// What the quick search's walk from the model's start rests on: where the value moves one way,
-// the engine's float does too, float by float, roundings and all, with its failures at the ends
-// only (above the growths and yields it values, or below the yields). Over runs of consecutive
-// figures of each hard kind and of ordinary ones.
+// What the quick search's walk rests on: where the value moves one way, the engine's float does
+// too, float by float, roundings and all, with its failures at the ends only (above the growths
+// and yields it values, or below the yields). Over runs of consecutive figures of each hard kind
+// and of ordinary ones.
 void TestImpliedFigure::valueMovesOneWayFloatByFloat() {
     QRandomGenerator rng(4096);
     int scanned = 0;

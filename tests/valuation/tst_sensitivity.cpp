@@ -253,7 +253,7 @@ void TestSensitivity::cellsAreTheEnginesToTheBit() {
             valued += outcome == Outcome::Value;
         }
     }
-    // Which rows hold values and failures side by side is the figures' own; most hold some.
+    // Figures the checks accept give values in some cells: values are compared, not only failures.
     if (p.Earnings != 0 && p.Term <= kTermCap && std::isfinite(p.Dividends))
         QVERIFY(valued > 0);
 }
