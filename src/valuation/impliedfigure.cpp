@@ -322,8 +322,9 @@ private:
     };
     [[nodiscard]] double knownDistance(const KnownPoints& known, std::int64_t k) const;
     [[nodiscard]] std::optional<std::int64_t> endsTell() const;
-    // `rough`: the model in plain doubles, for a start that need not be the model's own.
-    [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints& known, bool rough) const;
+    // With `known`, on the model, whose last two distances it keeps; without, on the value in
+    // plain doubles, for a start that need not be the model's own.
+    [[nodiscard]] std::optional<std::int64_t> secantNear(KnownPoints* known) const;
     [[nodiscard]] double roughDistance(std::int64_t k) const;
     [[nodiscard]] std::optional<std::int64_t> widenAround(std::int64_t near,
                                                           const KnownPoints& known, std::int64_t& a,
@@ -553,7 +554,7 @@ std::int64_t Search::quickModelStart() const {
     }
     std::int64_t a = low_, b = high_;
     KnownPoints known;
-    if (const std::optional<std::int64_t> near = secantNear(known, false)) {
+    if (const std::optional<std::int64_t> near = secantNear(&known)) {
         if (const std::optional<std::int64_t> end = widenAround(*near, known, a, b))
             return *end;
     } else if (oneWay) {
@@ -586,9 +587,9 @@ std::optional<std::int64_t> Search::endsTell() const {
 }
 
 // The secant's steps from the figure as it stands (the solved figure of the row itself) until
-// two come within a key of each other: the last one, with both points' distances in `known`;
-// nothing where the secant leaves the range's figures or stalls.
-std::optional<std::int64_t> Search::secantNear(KnownPoints& known, bool rough) const {
+// two come within a key of each other: the last one, with both points' distances in `known`
+// where given; nothing where the secant leaves the range's figures or stalls.
+std::optional<std::int64_t> Search::secantNear(KnownPoints* known) const {
     const bool logScale = fromKey(low_) > 0;
     const float lowFigure = fromKey(low_), highFigure = fromKey(high_);
     const auto figureAt = [&](double t) {
@@ -596,7 +597,7 @@ std::optional<std::int64_t> Search::secantNear(KnownPoints& known, bool rough) c
     };
     const auto distanceAt = [&](double t) {
         const std::int64_t k = key(figureAt(t));
-        return rough ? roughDistance(k) : modelDistance(k);
+        return known ? modelDistance(k) : roughDistance(k);
     };
     ParameterSet marked = p_;
     set_(marked, std::numeric_limits<float>::quiet_NaN());
@@ -620,7 +621,8 @@ std::optional<std::int64_t> Search::secantNear(KnownPoints& known, bool rough) c
         t1 = t2;
         f1 = distanceAt(t2);
         if (std::llabs(k2 - k1) <= 1) {
-            known = {{k1, k2}, {f0, f1}, 2};
+            if (known)
+                *known = {{k1, k2}, {f0, f1}, 2};
             return k2; // within the range: figureAt keeps to it
         }
     }
@@ -760,8 +762,7 @@ std::optional<Answer> Search::run() {
     std::optional<std::int64_t> modelStarted;
     if (quick_ && failedBeyond_) {
         // Any start gives the walk the same answer: where the secant comes to rest will do.
-        KnownPoints unused;
-        const std::optional<std::int64_t> near = secantNear(unused, true);
+        const std::optional<std::int64_t> near = secantNear(nullptr);
         if (!near)
             modelStarted = modelStart();
         if (std::optional<Answer> found = walkFrom(near ? *near : *modelStarted))

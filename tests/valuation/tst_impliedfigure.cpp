@@ -325,6 +325,21 @@ bool sameAnswer(const ImpliedFigure& quick, const ImpliedFigure& plain) {
            std::bit_cast<std::uint32_t>(quick.Value) == std::bit_cast<std::uint32_t>(plain.Value);
 }
 
+// The quick solver against the step-by-step reference on one search: empty where they agree to
+// the bit, otherwise the search's figures for the failure's message. `answered` counts the
+// searches the quick solver answered.
+QString againstReference(const ParameterSet& p, double price, bool yield, const NumberSettings& ns,
+                         int& answered) {
+    const ImpliedFigure quick = yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
+    const ImpliedFigure plain =
+        yield ? reference::ImpliedYield(p, price, ns) : reference::ImpliedGrowth(p, price, ns);
+    answered += quick.found();
+    if (sameAnswer(quick, plain))
+        return {};
+    return figuresText(p) +
+           QString(" at %1, %2").arg(price, 0, 'g', 17).arg(yield ? "yield" : "growth");
+}
+
 // How often the value crosses the price as the yield (or the growth) runs over its range, on a
 // logarithmic scale from its low end; figures that give no value are passed over.
 int crossingsOverTheRange(const ParameterSet& p, double price, bool yield) {
@@ -445,15 +460,8 @@ void TestImpliedFigure::quickSearchIsTheReference() {
         const NumberSettings& ns = rng.bounded(2) ? kEnglish : kGerman;
         for (const bool yield : {true, false}) {
             const double price = quickSearchPrice(rng, p, yield, ns);
-            const ImpliedFigure quick =
-                yield ? ImpliedYield(p, price, ns) : ImpliedGrowth(p, price, ns);
-            const ImpliedFigure plain = yield ? reference::ImpliedYield(p, price, ns)
-                                              : reference::ImpliedGrowth(p, price, ns);
-            const QString what =
-                figuresText(p) +
-                QString(" at %1, %2").arg(price, 0, 'g', 17).arg(yield ? "yield" : "growth");
-            QVERIFY2(sameAnswer(quick, plain), qPrintable(what));
-            answered += quick.found();
+            const QString differs = againstReference(p, price, yield, ns, answered);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
     }
     // Most draws are answered: the comparison is of figures, not of statuses alone.
@@ -545,15 +553,8 @@ void TestImpliedFigure::quickSearchIsTheReferenceOnHardFigures() {
         const ParameterSet p = hardFigures(rng, kind, price);
         for (const bool yield : {true, false}) {
             const double at = hardPrice(rng, kind, p, yield, price);
-            const ImpliedFigure quick =
-                yield ? ImpliedYield(p, at, kEnglish) : ImpliedGrowth(p, at, kEnglish);
-            const ImpliedFigure plain = yield ? reference::ImpliedYield(p, at, kEnglish)
-                                              : reference::ImpliedGrowth(p, at, kEnglish);
-            const QString what =
-                figuresText(p) +
-                QString(" at %1, %2").arg(at, 0, 'g', 17).arg(yield ? "yield" : "growth");
-            QVERIFY2(sameAnswer(quick, plain), qPrintable(what));
-            answered += quick.found();
+            const QString differs = againstReference(p, at, yield, kEnglish, answered);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
     }
     // Answers among them, where the figures allow: the figures are compared, not statuses alone.
