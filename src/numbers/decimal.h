@@ -95,6 +95,12 @@ template <class F> Decimal fromBinaryText(F value, int significant) {
     return d;
 }
 
+// 10^0 to 10^13, the powers the integer digit work below scales by.
+inline constexpr std::uint64_t kPowersOfTen[] = {
+    1ULL,           10ULL,           100ULL,           1000ULL,          10000ULL,
+    100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,     1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL};
+
 // A float rounded to seven significant digits in integers: its exact value m x 2^e times a power
 // of ten, the remainder against the half telling the rounding (halves to even, as the scientific
 // text rounds). Zeros and magnitudes from 2^-19 to below 2^64 (where every step fits 64 bits);
@@ -116,10 +122,6 @@ inline bool sevenDigits(float value, bool& negative, std::uint64_t& digits, int&
     if (biased == 0 || e2 < -42 || e2 > 40)
         return false;
     const std::uint64_t m = fraction | (std::uint32_t{1} << 23);
-    static constexpr std::uint64_t kPowers[] = {
-        1ULL,           10ULL,           100ULL,           1000ULL,          10000ULL,
-        100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,     1000000000ULL,
-        10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL};
     // floor(log10 of the value) is this or one more: floor(b x log10 2) for b = floor(log2).
     const int b = e2 + 23;
     exponent = (b * 78913) >> 18;
@@ -129,7 +131,7 @@ inline bool sevenDigits(float value, bool& negative, std::uint64_t& digits, int&
     const auto scaled = [&](int e10) {
         const int s = 6 - e10;
         if (s >= 0) {
-            const std::uint64_t n = m * kPowers[s];
+            const std::uint64_t n = m * kPowersOfTen[s];
             if (e2 >= 0) {
                 whole = n << e2;
                 rest = 0;
@@ -141,23 +143,44 @@ inline bool sevenDigits(float value, bool& negative, std::uint64_t& digits, int&
             }
         } else {
             const std::uint64_t n = m << e2; // e2 >= 0 here: the value is 10^7 or more
-            const std::uint64_t divisor = kPowers[-s];
+            const std::uint64_t divisor = kPowersOfTen[-s];
             whole = n / divisor;
             rest = n % divisor;
             unit = divisor;
         }
     };
     scaled(exponent);
-    if (whole >= kPowers[7])
+    if (whole >= kPowersOfTen[7])
         scaled(++exponent);
     const std::uint64_t twice = rest * 2;
     if (twice > unit || (twice == unit && (whole & 1) != 0))
         ++whole;
-    if (whole == kPowers[7]) {
-        whole = kPowers[6];
+    if (whole == kPowersOfTen[7]) {
+        whole = kPowersOfTen[6];
         ++exponent;
     }
     digits = whole;
+    return true;
+}
+
+// sevenDigits in units of 10^-decimals (decimals up to 6), the dropped digits rounded as roundTo
+// rounds them: halves away from zero; none kept at all gives 0. False where sevenDigits does not
+// reach, or the units would not fit 64 bits.
+inline bool sevenDigitUnits(float value, int decimals, bool& negative, std::uint64_t& units) {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!sevenDigits(value, negative, digits, exponent))
+        return false;
+    const int shift = exponent - 6 + decimals;
+    units = 0;
+    if (shift > 11)
+        return false;
+    if (shift >= 0) {
+        units = digits * kPowersOfTen[shift];
+    } else if (shift >= -7) {
+        const std::uint64_t dropped = kPowersOfTen[-shift];
+        units = digits / dropped + ((digits % dropped) * 2 >= dropped ? 1 : 0);
+    }
     return true;
 }
 

@@ -54,28 +54,12 @@ std::string fixedText(Decimal d, int decimals, const NumberSettings& ns, bool gr
 
 bool quickFixedText(float value, int decimals, const NumberSettings& ns, bool group,
                     std::string& out) {
-    static constexpr std::uint64_t kPowers[] = {
-        1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,       100000ULL,
-        1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
     bool negative = false;
-    std::uint64_t digits = 0;
-    int exponent = 0;
-    if (decimals < 0 || decimals > 3 || !sevenDigits(value, negative, digits, exponent))
-        return false;
-    // The figure in units of 10^-decimals, its dropped digits rounded as roundTo rounds them:
-    // halves away from zero; none kept at all gives 0.
-    const int shift = exponent - 6 + decimals;
     std::uint64_t units = 0;
-    if (shift > 11) {
+    if (decimals < 0 || decimals > 3 || !sevenDigitUnits(value, decimals, negative, units))
         return false;
-    } else if (shift >= 0) {
-        units = digits * kPowers[shift];
-    } else if (shift >= -7) {
-        const std::uint64_t dropped = kPowers[-shift];
-        units = digits / dropped + ((digits % dropped) * 2 >= dropped ? 1 : 0);
-    }
-    std::uint64_t whole = units / kPowers[decimals];
-    std::uint64_t fraction = units % kPowers[decimals];
+    std::uint64_t whole = units / kPowersOfTen[decimals];
+    std::uint64_t fraction = units % kPowersOfTen[decimals];
     char wholeDigits[24];
     std::size_t n = 0;
     do {

@@ -37,25 +37,9 @@ std::optional<PriceText::Shown> PriceText::shownOf(float value) {
         }
     }
     bool negative = false;
-    std::uint64_t digits = 0;
-    int exponent = 0;
-    if (!decimal::sevenDigits(written, negative, digits, exponent))
-        return std::nullopt;
-    // The units of the last place shown, rounded as the fixed text rounds them: halves away from
-    // zero; none kept at all gives 0.
-    static constexpr std::uint64_t kPowers[] = {
-        1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,       100000ULL,
-        1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL};
-    const int shift = exponent - 6 + decimals;
     std::uint64_t units = 0;
-    if (shift > 11)
+    if (!decimal::sevenDigitUnits(written, decimals, negative, units))
         return std::nullopt;
-    if (shift >= 0) {
-        units = digits * kPowers[shift];
-    } else if (shift >= -7) {
-        const std::uint64_t dropped = kPowers[-shift];
-        units = digits / dropped + ((digits % dropped) * 2 >= dropped ? 1 : 0);
-    }
     return Shown{form, negative && units != 0, units};
 }
 
